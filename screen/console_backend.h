@@ -1,0 +1,29 @@
+// What a console needs from the outside world: a place to show the grid and a source of keys.
+// The terminal backend (real terminals) and the scripted backend (tests) implement it; only the
+// programs' main functions name the terminal one.
+#pragma once
+
+#include "screen/cell_grid.h"
+#include "screen/key_event.h"
+
+namespace qn {
+
+struct CursorView {
+    int row = 1;          // screen row, 1-25
+    int column = 1;       // screen column, 1-80
+    bool visible = false;
+    int shape = 1;        // 1 insert (underline), -1 overwrite (block)
+};
+
+class ConsoleBackend {
+public:
+    virtual ~ConsoleBackend() = default;
+    // Show the grid and cursor; a backend sends only what changed since the last call.
+    virtual void present(const CellGrid& grid, const CursorView& cursor) = 0;
+    // Wait for the next key. The console presents the frame before it waits.
+    virtual KeyEvent waitKey() = 0;
+    // True when a key is waiting; never blocks.
+    virtual bool keyWaiting() = 0;
+};
+
+}  // namespace qn
