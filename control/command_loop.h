@@ -1,0 +1,43 @@
+// The command loop: runs while one document is open, turning each key into text editing or a
+// MenuCommandCode, and carrying the codes out through one dispatcher.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qn {
+
+struct EditorContext;
+
+// Start modes handed in by the document driver.
+inline constexpr int LOOP_START_NEW = 0;      // the document was just opened (also 2)
+inline constexpr int LOOP_START_NEW_ALT = 2;  // opened as new by CREATE
+inline constexpr int LOOP_START_RESUME = 3;   // continue where the user was
+
+// LoopResult values.
+inline constexpr int LOOP_LEAVE_PROGRAM = -1;
+inline constexpr int LOOP_TO_FILE_LIST = 1;
+
+// What the ring menu remembers between openings: one item per heading of the full menu.
+struct LoopMenuMemory {
+    int heading = 0;
+    std::array<std::int16_t, 7> items{};
+    friend bool operator==(const LoopMenuMemory&, const LoopMenuMemory&) = default;
+};
+
+// The values the document driver keeps for the loop between its runs; read when the loop starts
+// and written back when it ends.
+struct LoopKeptValues {
+    std::int16_t column = 1;  // CursorState column, 1..76
+    std::int16_t row = 1;     // CursorState row inside the text window
+    std::int16_t pastEnd = 0;
+    std::int16_t mode = 1;  // 1 insert, -1 overwrite
+    bool textBlockHeld = false;
+    LoopMenuMemory menuMemory;
+};
+
+// Runs the loop on the document open in OPEN_SLOT; returns LOOP_LEAVE_PROGRAM (EXIT, or a program
+// link was followed) or LOOP_TO_FILE_LIST (LOAD).
+int run_command_loop(EditorContext& context, int startMode, LoopKeptValues& kept);
+
+}  // namespace qn
