@@ -1,0 +1,76 @@
+// EditorContext: the one object that holds what the editor keeps for a whole run (the console,
+// the record store with its two slots, the edit buffer and cursor, the hand-off block, the picked
+// link, the print characters, the list directory, the find words and the help file search list).
+// Start-up builds it, the document driver, the file list and the command loop are handed it;
+// nothing else in the editor keeps state of its own between commands.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qn {
+
+class Console;
+class FileSystem;
+class Printer;
+class RecordStore;
+class EditBuffer;
+struct CursorState;
+struct HandoffBlock;
+struct PickedLink;
+struct PrintCharacters;
+
+class EditorContext {
+  public:
+    // `block` is the launcher's hand-off block (mapped by start-up, or a plain one in tests);
+    // `files` is what the record store reads and writes the documents through.
+    EditorContext(Console& console, HandoffBlock& block, Printer& printer, FileSystem& files);
+    ~EditorContext();
+    EditorContext(const EditorContext&) = delete;
+    EditorContext& operator=(const EditorContext&) = delete;
+
+    Console& console() { return console_; }
+    HandoffBlock& block() { return block_; }
+    Printer& printer() { return printer_; }
+    FileSystem& files() { return files_; }
+
+    RecordStore& store();
+    EditBuffer& buffer();
+    CursorState& cursor();
+    PickedLink& pickedLink();
+    PrintCharacters& printCharacters();
+
+    // ColourMode (0 colour, 1 monochrome adapter, 2 black and white); the console draws with it.
+    int colourMode() const;
+    void setColourMode(int mode);
+
+    // The directory the file list shows and new documents go to: empty for the current
+    // directory, otherwise ending with '/'.
+    std::string listDirectory;
+    // The slot-0 document's name as it is opened: list directory prefix plus base name, no
+    // extension. Start-up fills it on a resumed start; the driver sets it when it opens one.
+    std::string documentName;
+    // FIND WORD and REPLACE WORD remember their words for the whole run.
+    std::string findWord;
+    std::string replacementWord;
+    // Where the help file is looked for, in order: the current directory, the installed data
+    // directory, the directory of the executable.
+    std::vector<std::filesystem::path> helpSearchList;
+    // The text block of GET TEXT BLOCK / ADD TEXT BLOCK; it outlives documents (empty: none held).
+    std::string textBlock;
+    // True for a run started with START_RESUME (after a program link).
+    bool resumed = false;
+
+  private:
+    struct Owned;  // the store, buffer, cursor, pick and print characters, kept by value
+
+    Console& console_;
+    HandoffBlock& block_;
+    Printer& printer_;
+    FileSystem& files_;
+    std::unique_ptr<Owned> owned_;
+};
+
+}  // namespace qn
