@@ -22,7 +22,7 @@ struct HandoffBlock;
 struct PickedLink;
 struct PrintCharacters;
 
-class EditorContext {
+struct EditorContext {
   public:
     // `block` is the launcher's hand-off block (mapped by start-up, or a plain one in tests);
     // `files` is what the record store reads and writes the documents through.
