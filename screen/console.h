@@ -25,8 +25,11 @@ inline constexpr int HALF_WINDOW_ROWS = 17;
 
 enum class RowBase { Screen, Window };
 
+// foreground + 16 * background; a background above 15 counts as 0, and 8-15 set the blink bit.
+std::uint8_t cellAttribute(int foreground, int background);
+
 class Console {
-public:
+  public:
     explicit Console(ConsoleBackend& backend);
 
     // Display mode and colour pick.
@@ -34,6 +37,8 @@ public:
     void setDisplayMode(int mode) { mode_ = mode; }
     int pick(int colourValue, int monochromeValue) const;
     int pickBackground(int colourValue, int monochromeValue) const;
+    // The background of the text window and record text: blue, or black without colours.
+    int textWindowBackground() const;
 
     // Text window geometry (WINDOW_OFFSET / WINDOW_ROWS).
     int windowOffset() const { return windowOffset_; }
@@ -44,16 +49,19 @@ public:
     void setWindow(int top, int left, int bottom, int right);
     void editWindow();
     void clearWindowRows(int first, int last);
+    void clearWindow();  // the current window, in the current colours
     void clearScreen();
     void setTextColour(int colour);
     void setBackground(int colour);
+    // The cursor follows the text position, as it does with a console library.
     void setPosition(int windowRow, int column);
     void writeText(std::string_view s);
 
     // Cell painting; colours are already picked values.
     void paint(std::string_view s, int row, int column, int background, int foreground,
                RowBase rowBase);
-    void paintToEnd(std::string_view s, int row, int column, int background, int foreground);
+    void paintToEnd(std::string_view s, int row, int column, int background, int foreground,
+                    RowBase rowBase = RowBase::Window);
     void fillRow(int windowRow, int column, int background, int foreground);
     void scrollUp();
     void scrollDown(int windowRow);
@@ -79,7 +87,9 @@ public:
     const CellGrid& grid() const { return grid_; }
     const CursorView& cursor() const { return cursor_; }
 
-private:
+  private:
+    void setTextPosition(int row, int column);  // relative to the current window
+
     ConsoleBackend& backend_;
     CellGrid grid_;
     CursorView cursor_;

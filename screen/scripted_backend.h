@@ -1,0 +1,54 @@
+// A console backend for tests: keys come from a script, frames are kept for inspection. When the
+// program waits for a key after the script has run out, ScriptExhausted is thrown so that a test
+// never hangs.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+
+#include "screen/console_backend.h"
+
+namespace qn {
+
+class ScriptExhausted : public std::runtime_error {
+  public:
+    ScriptExhausted() : std::runtime_error("the key script ran out while a key was awaited") {}
+};
+
+// The scan code a US keyboard gives a printable character (0 when it has none).
+std::uint8_t scanCodeOf(char c);
+
+class ScriptedBackend : public ConsoleBackend {
+  public:
+    void present(const CellGrid& grid, const CursorView& cursor) override;
+    KeyEvent waitKey() override;
+    bool keyWaiting() override { return !script_.empty(); }
+
+    // Script building; every push returns *this so that keys can be chained.
+    ScriptedBackend& push(KeyEvent key);
+    ScriptedBackend& pushChar(char c, std::uint16_t kind = KIND_PLAIN);
+    ScriptedBackend& pushText(std::string_view text);  // plain characters, one key each
+    // A key by its PC code (key::ENTER, key::F8, 0x4D36...); the character is the code's low byte.
+    ScriptedBackend& pushCode(std::uint16_t code, std::uint16_t kind = KIND_PLAIN);
+    ScriptedBackend& pushShift(std::uint16_t code) { return pushCode(code, KIND_SHIFT); }
+    ScriptedBackend& pushCtrl(std::uint16_t code) { return pushCode(code, KIND_CTRL); }
+    ScriptedBackend& pushAlt(std::uint16_t code) { return pushCode(code, KIND_ALT); }
+    ScriptedBackend& pushCtrlLetter(char letter);  // Ctrl+F: code 0x2106, kind 2
+    ScriptedBackend& pushAltLetter(char letter);   // Alt+H: code 0x2300, kind 3
+
+    std::size_t keysLeft() const { return script_.size(); }
+    // The frame last presented; what the user saw when the program last waited or flushed.
+    const CellGrid& lastGrid() const { return grid_; }
+    const CursorView& lastCursor() const { return cursor_; }
+    int presentCount() const { return presents_; }
+
+  private:
+    std::deque<KeyEvent> script_;
+    CellGrid grid_;
+    CursorView cursor_;
+    int presents_ = 0;
+};
+
+}  // namespace qn
