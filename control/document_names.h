@@ -1,0 +1,27 @@
+// The names the file list works with: the documents of a directory, found by their data files,
+// and the base name a user's typed text at the new-file prompt stands for.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qn {
+
+inline constexpr int MAX_LISTED_DOCUMENTS = 72;
+inline constexpr int MAX_TYPED_NAME = 12;  // the DOS 8.3 limit cuts what is typed, nothing else
+
+// The base names (file name less ".dat") of the regular files "*.dat" in `listDirectory` (empty:
+// the current directory; otherwise it ends with '/'), at most 72 of them as the directory yields
+// them, then sorted byte by byte. Names stay exactly as on disk, however long.
+std::vector<std::string> list_document_names(const std::string& listDirectory);
+
+// The base name typed text stands for: from its first non-space character, at most 12
+// characters, cut at the first '.' or space. Empty when nothing usable was typed.
+std::string typed_document_name(std::string_view typed);
+
+// True when `name` can be a document's own name: not empty, no '/' (a typed name must not
+// reach outside the list directory) and no zero byte.
+bool valid_document_name(std::string_view name);
+
+}  // namespace qn
