@@ -2,8 +2,9 @@
 // MenuCommandCode, and carrying the codes out through one dispatcher.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "menu/ring_menu.h"
 
 namespace qn {
 
@@ -18,13 +19,6 @@ inline constexpr int LOOP_START_RESUME = 3;   // continue where the user was
 inline constexpr int LOOP_LEAVE_PROGRAM = -1;
 inline constexpr int LOOP_TO_FILE_LIST = 1;
 
-// What the ring menu remembers between openings: one item per heading of the full menu.
-struct LoopMenuMemory {
-    int heading = 0;
-    std::array<std::int16_t, 7> items{};
-    friend bool operator==(const LoopMenuMemory&, const LoopMenuMemory&) = default;
-};
-
 // The values the document driver keeps for the loop between its runs; read when the loop starts
 // and written back when it ends.
 struct LoopKeptValues {
@@ -33,7 +27,7 @@ struct LoopKeptValues {
     std::int16_t pastEnd = 0;
     std::int16_t mode = 1;  // 1 insert, -1 overwrite
     bool textBlockHeld = false;
-    LoopMenuMemory menuMemory;
+    MenuMemory menuMemory;  // one remembered item per heading
 };
 
 // Runs the loop on the document open in OPEN_SLOT; returns LOOP_LEAVE_PROGRAM (EXIT, or a program
