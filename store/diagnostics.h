@@ -1,0 +1,25 @@
+// The short texts that name the failing step of a fatal document I/O error; ": " and the
+// system's description of the error follow them.
+#pragma once
+
+namespace qn::diag {
+
+inline constexpr const char* BLOCK_MAP_READ = "Findex_file: ";
+inline constexpr const char* ZERO_FILL = "1!";
+inline constexpr const char* HEADER_READ = "Read from Index file record number: ";
+inline constexpr const char* HEADER_WRITE = "Writing to Index file record number: ";
+inline constexpr const char* MAP_WRITE = "Map!";
+inline constexpr const char* VALUE_WRITE = "New Value: ";
+inline constexpr const char* VALUE_READ = "Read Value: ";
+inline constexpr const char* FIRST_HEAD_WRITE = "Fwrt_first!";
+inline constexpr const char* FIRST_TEXT_WRITE = "Fwrt_first2!";
+inline constexpr const char* CONTINUATION_WRITE = "Fwrite2!";
+inline constexpr const char* APPEND_OPEN = "Couldn't APPEND file: ";
+inline constexpr const char* OPEN_AGAIN = "Open again: ";
+// Not among the old texts: flushing a saved record to the disk failed.
+inline constexpr const char* SYNC = "Sync: ";
+// Not among the old texts either (the old tree-map steps went on after a failure): a read or
+// write of the tree map failed.
+inline constexpr const char* TREE_MAP = "Tree map: ";
+
+}  // namespace qn::diag

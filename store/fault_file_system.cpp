@@ -1,0 +1,97 @@
+#include "store/fault_file_system.h"
+
+#include <cerrno>
+
+namespace qn {
+
+void FaultFileSystem::fail(FileCall call, int nth, int error, Fault fault, bool repeat) {
+    armed_ = Armed{call, nth, error, fault, repeat};
+}
+
+void FaultFileSystem::reset_counts() {
+    total_ = 0;
+    for (auto& c : counts_) c = 0;
+}
+
+std::optional<FaultFileSystem::Armed> FaultFileSystem::hit(FileCall call) {
+    ++total_;
+    ++counts_[static_cast<int>(call)];
+    if (!armed_ || armed_->call != call) return std::nullopt;
+    if (armed_->remaining > 1) {
+        --armed_->remaining;
+        return std::nullopt;
+    }
+    Armed a = *armed_;
+    if (!a.repeat) armed_.reset();
+    return a;
+}
+
+int FaultFileSystem::open(const std::string& path, OpenMode mode) {
+    if (auto f = hit(FileCall::OPEN)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.open(path, mode);
+}
+
+int FaultFileSystem::close(int fd) {
+    if (auto f = hit(FileCall::CLOSE)) {
+        inner_.close(fd);  // a failed close still releases the descriptor
+        errno = f->error;
+        return -1;
+    }
+    return inner_.close(fd);
+}
+
+ssize_t FaultFileSystem::pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    if (auto f = hit(FileCall::PREAD)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.pread(fd, buffer, count, offset);
+}
+
+ssize_t FaultFileSystem::pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
+    if (auto f = hit(FileCall::PWRITE)) {
+        if (f->fault == Fault::SHORT_WRITE && count > 1) {
+            return inner_.pwrite(fd, buffer, count / 2, offset);
+        }
+        errno = f->error;
+        return f->fault == Fault::SHORT_WRITE ? 0 : -1;
+    }
+    return inner_.pwrite(fd, buffer, count, offset);
+}
+
+int FaultFileSystem::ftruncate(int fd, off_t length) {
+    if (auto f = hit(FileCall::FTRUNCATE)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.ftruncate(fd, length);
+}
+
+int FaultFileSystem::fsync(int fd) {
+    if (auto f = hit(FileCall::FSYNC)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.fsync(fd);
+}
+
+off_t FaultFileSystem::file_size(int fd) {
+    if (auto f = hit(FileCall::FILE_SIZE)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.file_size(fd);
+}
+
+int FaultFileSystem::unlink(const std::string& path) {
+    if (auto f = hit(FileCall::UNLINK)) {
+        errno = f->error;
+        return -1;
+    }
+    return inner_.unlink(path);
+}
+
+}  // namespace qn

@@ -1,0 +1,49 @@
+// The file calls the store makes, behind one interface, so that tests can count calls and
+// inject faults (short writes, a full disk, EIO on a chosen call) and the fuzzer can work in
+// memory. The calls mirror POSIX: -1 and errno on failure.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+namespace qn {
+
+enum class OpenMode {
+    READ_WRITE,        // an existing file, for reading and writing
+    CREATE_EXCLUSIVE,  // a new file that must not exist yet, for reading and writing
+    APPEND,            // an existing file, writes go to its end
+};
+
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+    // A descriptor, or -1 with errno set.
+    virtual int open(const std::string& path, OpenMode mode) = 0;
+    virtual int close(int fd) = 0;
+    // Bytes read (0 at the end of the file) or -1; may read fewer than asked.
+    virtual ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) = 0;
+    // Bytes written or -1; may write fewer than asked.
+    virtual ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) = 0;
+    virtual int ftruncate(int fd, off_t length) = 0;
+    virtual int fsync(int fd) = 0;
+    // The file's length, or -1.
+    virtual off_t file_size(int fd) = 0;
+    virtual int unlink(const std::string& path) = 0;
+};
+
+// The real file system, on raw descriptors.
+class PosixFileSystem final : public FileSystem {
+  public:
+    int open(const std::string& path, OpenMode mode) override;
+    int close(int fd) override;
+    ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override;
+    ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
+    int ftruncate(int fd, off_t length) override;
+    int fsync(int fd) override;
+    off_t file_size(int fd) override;
+    int unlink(const std::string& path) override;
+};
+
+}  // namespace qn

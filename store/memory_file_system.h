@@ -1,0 +1,46 @@
+// A file system held in memory, for the fuzzer and for tests that want no disk: paths name
+// byte vectors; descriptors are small numbers.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "store/file_system.h"
+
+namespace qn {
+
+class MemoryFileSystem final : public FileSystem {
+  public:
+    using Bytes = std::vector<std::uint8_t>;
+
+    int open(const std::string& path, OpenMode mode) override;
+    int close(int fd) override;
+    ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) override;
+    ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
+    int ftruncate(int fd, off_t length) override;
+    int fsync(int fd) override;
+    off_t file_size(int fd) override;
+    int unlink(const std::string& path) override;
+
+    // Test access to the contents.
+    void put(const std::string& path, Bytes bytes);
+    bool exists(const std::string& path) const;
+    const Bytes& contents(const std::string& path) const;  // empty when absent
+    int open_descriptors() const { return static_cast<int>(open_.size()); }
+
+  private:
+    struct Handle {
+        std::shared_ptr<Bytes> file;
+        bool append = false;
+    };
+    Handle* handle(int fd);
+
+    std::map<std::string, std::shared_ptr<Bytes>> files_;
+    std::map<int, Handle> open_;
+    int nextFd_ = 3;
+};
+
+}  // namespace qn

@@ -1,0 +1,317 @@
+// Opening, creating and closing documents; the index header, index entries, the block map and
+// lookups through the page-key table.
+#include "store/record_store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "store/data_layout.h"
+#include "store/diagnostics.h"
+#include "store/file_io.h"
+#include "store/index_layout.h"
+#include "store/store_error.h"
+
+namespace qn {
+
+namespace il = index_layout;
+namespace dl = data_layout;
+
+RecordStore::RecordStore(FileSystem& files) : files_(files) {
+    init_store();
+}
+
+RecordStore::~RecordStore() {
+    close_document(OPEN_SLOT);
+    close_document(TRANSFER_SLOT);
+}
+
+void RecordStore::init_store() {
+    for (auto& s : slots_) {
+        if (s.indexHandle != -1) files_.close(s.indexHandle);
+        if (s.dataHandle != -1) files_.close(s.dataHandle);
+        s = DocumentSlot{};
+    }
+    fileFull_ = false;
+    wantedChildOrdinal_ = 0;
+    lastFoundDepth_ = 0;
+}
+
+off_t RecordStore::entry_offset(const DocumentSlot& s, int entryIndex) const {
+    return il::entries_offset(s.header.mapItemCount) + off_t{il::ENTRY_SIZE} * entryIndex;
+}
+
+// Documents ---------------------------------------------------------------------------------
+
+int RecordStore::open_document(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    if (s.isOpen()) return 0;
+    if (s.indexHandle != -1) {
+        files_.close(s.indexHandle);
+        s.indexHandle = -1;
+    }
+    s.blockMap.fill(0);
+    s.problem.clear();
+    wantedChildOrdinal_ = 0;
+    lastFoundDepth_ = 0;
+
+    s.indexHandle = files_.open(s.baseName + ".idx", OpenMode::READ_WRITE);
+    if (s.indexHandle < 0) {
+        int error = errno;
+        s.indexHandle = -1;
+        return error;
+    }
+    read_at(files_, s.indexHandle, s.blockMap.data(), s.blockMap.size(), il::BLOCK_MAP_OFFSET,
+            diag::BLOCK_MAP_READ);
+    read_index_header(id);
+    if (!check_header(s) || !load_page_keys(s)) {
+        files_.close(s.indexHandle);
+        s.indexHandle = -1;
+        return DAMAGED_DOCUMENT;
+    }
+
+    s.dataHandle = files_.open(s.baseName + ".dat", OpenMode::READ_WRITE);
+    if (s.dataHandle < 0) {
+        int error = errno;
+        s.dataHandle = -1;
+        files_.close(s.indexHandle);
+        s.indexHandle = -1;
+        return error;
+    }
+    s.dataBlocks =
+        static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::VALUE_READ) / BLOCK_SIZE);
+    if (s.dataBlocks == 0) {
+        s.problem = "the data file holds no block";
+        close_document(id);
+        return DAMAGED_DOCUMENT;
+    }
+    return 0;
+}
+
+// The counts in the header must describe a record index that the index file holds; anything
+// else would send lookups and tree-map scans to the wrong bytes.
+bool RecordStore::check_header(DocumentSlot& s) {
+    const IndexHeader& h = s.header;
+    off_t size = size_of(files_, s.indexHandle, diag::HEADER_READ);
+    int entries = h.lastEntryIndex + 1;
+    if (size < il::MAP_OFFSET) {
+        s.problem = "the index file is too short to hold its header";
+    } else if (h.mapItemCount < 2 || h.mapItemCount > MAX_BLOCKS + 1) {
+        s.problem = "the header's tree-map item count is impossible";
+    } else if (entries > ENTRIES_PER_PAGE * PageKeyTable::MAX_PAGES) {
+        s.problem = "the header's record-index entry count is impossible";
+    } else if (h.highest.value == 0) {
+        s.problem = "the header's highest record number is 0";
+    } else if (size < il::entries_offset(h.mapItemCount) + off_t{il::ENTRY_SIZE} * entries) {
+        s.problem = "the index file ends before its last record-index entry";
+    } else {
+        return true;
+    }
+    return false;
+}
+
+// Takes the first number of every page of 20 entries. The index is read in large pieces: the
+// table is rebuilt at every save's reopen.
+bool RecordStore::load_page_keys(DocumentSlot& s) {
+    const int entries = s.header.lastEntryIndex + 1;
+    const int pages = (entries + ENTRIES_PER_PAGE - 1) / ENTRIES_PER_PAGE;
+    constexpr int PAGES_PER_READ = 320;
+    std::vector<std::uint8_t> chunk(il::PAGE_BYTES * PAGES_PER_READ);
+    s.pageKeys = PageKeyTable{};
+    std::uint32_t previous = 0;
+    for (int first = 0; first < pages; first += PAGES_PER_READ) {
+        int n = std::min(PAGES_PER_READ, pages - first);
+        read_at(files_, s.indexHandle, chunk.data(), std::size_t(il::PAGE_BYTES) * n,
+                entry_offset(s, first * ENTRIES_PER_PAGE), diag::VALUE_READ);
+        for (int p = 0; p < n; ++p) {
+            std::uint32_t key =
+                il::decode_entry(&chunk[std::size_t(il::PAGE_BYTES) * p]).number.value;
+            if (key <= previous || (first + p == 0 && key != ROOT_RECORD.value) ||
+                key > s.header.highest.value) {
+                s.problem = "the record index is not sorted or does not start with the root";
+                s.pageKeys = PageKeyTable{};
+                return false;
+            }
+            s.pageKeys.values[1 + first + p] = key;
+            previous = key;
+        }
+    }
+    s.pageKeys.values[0] = static_cast<std::uint32_t>(pages);
+    return true;
+}
+
+int RecordStore::create_document(SlotId id, RecordBuffer& buffer) {
+    close_document(id);
+    DocumentSlot& s = slots_[id];
+    s.blockMap.fill(0);
+    s.problem.clear();
+    wantedChildOrdinal_ = 0;
+    const std::string indexName = s.baseName + ".idx";
+    const std::string dataName = s.baseName + ".dat";
+
+    s.indexHandle = files_.open(indexName, OpenMode::CREATE_EXCLUSIVE);
+    if (s.indexHandle < 0) {
+        int error = errno;
+        s.indexHandle = -1;
+        return error;
+    }
+    bool dataCreated = false;
+    // A half-made document must not stay on disk: a new index beside an old data file would
+    // describe blocks it never wrote.
+    auto remove_half_made = [&] {
+        close_document(id);
+        files_.unlink(indexName);
+        if (dataCreated) files_.unlink(dataName);
+    };
+    try {
+        std::vector<std::uint8_t> zeros(dl::NEW_DATA_SIZE, 0);
+        write_at(files_, s.indexHandle, zeros.data(), il::NEW_INDEX_SIZE, 0, diag::ZERO_FILL);
+        write_index_header(id, IndexHeader{ROOT_RECORD, 0, 2});
+        buffer.number = ROOT_RECORD;
+        buffer.parent = NO_RECORD;
+        buffer.firstBlock = BlockNumber(0);
+        buffer.continuation.fill(BlockNumber(0));
+        buffer.setText("\x08");
+        write_map_item(id, MapPosition(0), ROOT_RECORD, 0, 1);
+        write_map_item(id, MapPosition(1), NO_RECORD, 0, 0);
+        allocate_block(id, false);
+        write_index_entry(id, IndexEntry{ROOT_RECORD, NO_RECORD, BlockNumber(0)}, 0);
+        s.pageKeys = PageKeyTable{};
+        s.pageKeys.values[0] = 1;
+        s.pageKeys.values[1] = ROOT_RECORD.value;
+
+        s.dataHandle = files_.open(dataName, OpenMode::CREATE_EXCLUSIVE);
+        if (s.dataHandle < 0) {
+            int error = errno;
+            s.dataHandle = -1;
+            remove_half_made();
+            return error;
+        }
+        dataCreated = true;
+        write_at(files_, s.dataHandle, zeros.data(), dl::NEW_DATA_SIZE, 0, diag::ZERO_FILL);
+        write_first_block_header(id, buffer, LIVE_MARKER);
+        s.dataBlocks = dl::NEW_DATA_SIZE / BLOCK_SIZE;
+    } catch (const StoreFatalError&) {
+        remove_half_made();
+        throw;
+    }
+    return 0;
+}
+
+void RecordStore::close_document(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    if (s.indexHandle != -1) files_.close(s.indexHandle);
+    if (s.dataHandle != -1) files_.close(s.dataHandle);
+    s.indexHandle = -1;
+    s.dataHandle = -1;
+}
+
+int RecordStore::reopen_document(SlotId id) {
+    close_document(id);
+    return open_document(id);
+}
+
+// Header, entries, block map -----------------------------------------------------------------
+
+IndexHeader RecordStore::read_index_header(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    std::uint8_t bytes[il::HEADER_SIZE];
+    read_at(files_, s.indexHandle, bytes, sizeof bytes, il::HEADER_OFFSET, diag::HEADER_READ);
+    s.header = il::decode_header(bytes);
+    return s.header;
+}
+
+void RecordStore::write_index_header(SlotId id, const IndexHeader& header) {
+    DocumentSlot& s = slots_[id];
+    std::uint8_t bytes[il::HEADER_SIZE];
+    il::encode_header(bytes, header);
+    write_at(files_, s.indexHandle, bytes, sizeof bytes, il::HEADER_OFFSET, diag::HEADER_WRITE);
+    s.header = header;
+}
+
+void RecordStore::write_index_entry(SlotId id, const IndexEntry& entry, int entryIndex) {
+    DocumentSlot& s = slots_[id];
+    std::uint8_t bytes[2 * il::ENTRY_SIZE] = {};
+    il::encode_entry(bytes, entry);
+    std::size_t n =
+        entryIndex >= s.header.lastEntryIndex ? sizeof bytes : std::size_t{il::ENTRY_SIZE};
+    write_at(files_, s.indexHandle, bytes, n, entry_offset(s, entryIndex), diag::VALUE_WRITE);
+}
+
+int RecordStore::update_index_entry(SlotId id, const IndexEntry& entry) {
+    IndexEntry old;
+    int index = find_entry_index(id, entry.number, old);
+    if (index < 0) return -1;
+    write_index_entry(id, entry, index);
+    return index;
+}
+
+void RecordStore::write_first_block_header(SlotId id, const RecordBuffer& buffer,
+                                           std::uint8_t marker) {
+    DocumentSlot& s = slots_[id];
+    std::uint8_t bytes[dl::HEAD_SIZE + 2] = {};
+    bytes[dl::MARKER_OFFSET] = marker;
+    be::put32(bytes + dl::NUMBER_OFFSET, buffer.number.value);
+    be::put32(bytes + dl::PARENT_OFFSET, buffer.parent.value);
+    bytes[dl::TEXT_OFFSET] = 0x08;  // the empty text: the body mark alone
+    write_at(files_, s.dataHandle, bytes, sizeof bytes, dl::block_offset(buffer.firstBlock),
+             diag::VALUE_WRITE);
+}
+
+BlockNumber RecordStore::allocate_block(SlotId id, bool deferWrite) {
+    DocumentSlot& s = slots_[id];
+    auto byte = std::find_if(s.blockMap.begin(), s.blockMap.end(),
+                             [](std::uint8_t b) { return b != 0xFF; });
+    if (byte == s.blockMap.end()) {
+        fileFull_ = true;
+        return NO_BLOCK;
+    }
+    int bit = 0;
+    while (*byte & (0x80 >> bit)) ++bit;
+    *byte |= static_cast<std::uint8_t>(0x80 >> bit);
+    if (!deferWrite) write_block_map(id);
+    return BlockNumber(static_cast<std::uint16_t>((byte - s.blockMap.begin()) * 8 + bit));
+}
+
+void RecordStore::free_block(SlotId id, BlockNumber block) {
+    if (block.value >= MAX_BLOCKS) return;
+    slots_[id].blockMap[block.value / 8] &= static_cast<std::uint8_t>(~(0x80 >> (block.value % 8)));
+}
+
+void RecordStore::write_block_map(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    write_at(files_, s.indexHandle, s.blockMap.data(), s.blockMap.size(), il::BLOCK_MAP_OFFSET,
+             diag::MAP_WRITE);
+}
+
+// Lookup --------------------------------------------------------------------------------------
+
+// The page-key table names the one page that can hold the number, so a lookup costs one read.
+int RecordStore::find_entry_index(SlotId id, RecordNumber number, IndexEntry& entry) {
+    DocumentSlot& s = slots_[id];
+    const int pages = s.pageKeys.pageCount();
+    if (pages == 0 || s.indexHandle == -1) return -1;
+    const auto* first = s.pageKeys.values.data() + 1;
+    const auto* past = std::upper_bound(first, first + pages, number.value);
+    if (past == first) return -1;                     // below the root's number
+    const int page = static_cast<int>(past - first);  // 1-based: the last page starting <= number
+    std::uint8_t bytes[il::PAGE_BYTES];
+    read_at(files_, s.indexHandle, bytes, sizeof bytes,
+            entry_offset(s, (page - 1) * ENTRIES_PER_PAGE), diag::VALUE_READ);
+    for (int i = 0; i < ENTRIES_PER_PAGE; ++i) {
+        if ((page - 1) * ENTRIES_PER_PAGE + i > s.header.lastEntryIndex) return -1;
+        IndexEntry e = il::decode_entry(bytes + i * il::ENTRY_SIZE);
+        if (e.number.value == 0 || e.number > number) return -1;
+        if (e.number == number) {
+            entry = e;
+            return (page - 1) * ENTRIES_PER_PAGE + i;
+        }
+    }
+    return -1;
+}
+
+bool RecordStore::find_record(SlotId id, RecordNumber number, IndexEntry& entry) {
+    return find_entry_index(id, number, entry) >= 0;
+}
+
+}  // namespace qn

@@ -1,0 +1,169 @@
+// The record store: up to two documents open at once, one per slot, each the file pair
+// NAME.idx / NAME.dat (layouts in index_layout.h and data_layout.h). Every change goes straight
+// to the files; only each slot's block map, page-key table and index header are kept in memory.
+// Failed reads and writes throw StoreFatalError; failed opens return the system error number.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "store/file_system.h"
+#include "store/store_types.h"
+
+namespace qn {
+
+// An open returns this (besides the system's error numbers) when the files are damaged;
+// DocumentSlot::problem then says what is wrong.
+inline constexpr int DAMAGED_DOCUMENT = 117;  // EUCLEAN, "Structure needs cleaning"
+
+using BlockMap = std::array<std::uint8_t, MAX_BLOCKS / 8>;
+
+// Element 0: the number of pages P of the record index; elements 1 to P: the record number of
+// each page's first entry (20 entries a page); element P + 1: 0.
+struct PageKeyTable {
+    static constexpr int MAX_PAGES = 820;
+    std::array<std::uint32_t, MAX_PAGES + 2> values{};
+    int pageCount() const { return static_cast<int>(values[0]); }
+    friend bool operator==(const PageKeyTable&, const PageKeyTable&) = default;
+};
+
+struct DocumentSlot {
+    std::string baseName;  // the document's path without ".idx" / ".dat"
+    int indexHandle = -1;
+    int dataHandle = -1;  // the slot is open exactly when this is not -1
+    BlockMap blockMap{};  // a set bit: the block belongs to a live record
+    PageKeyTable pageKeys;
+    std::uint32_t dataBlocks = 0;  // data file length / 512
+    IndexHeader header;            // the index header as last read or written
+    std::string problem;           // why the last open returned DAMAGED_DOCUMENT
+    bool isOpen() const { return dataHandle != -1; }
+};
+
+// Modes of find_map_position.
+enum MapMode { MAP_SELF, MAP_CHILD, MAP_BRANCH_END };
+
+class RecordStore {
+  public:
+    // `files` must outlive the store.
+    explicit RecordStore(FileSystem& files);
+    RecordStore(const RecordStore&) = delete;
+    RecordStore& operator=(const RecordStore&) = delete;
+    ~RecordStore();  // closes what is still open
+
+    // Both slots closed and cleared.
+    void init_store();
+    DocumentSlot& slot(SlotId id) { return slots_[id]; }
+    const DocumentSlot& slot(SlotId id) const { return slots_[id]; }
+    // The caller names the document before opening it.
+    void set_base_name(SlotId id, std::string baseName) {
+        slots_[id].baseName = std::move(baseName);
+    }
+    FileSystem& files() { return files_; }
+
+    // Documents ------------------------------------------------------------------------------
+    // 0, the system error number, or DAMAGED_DOCUMENT; 0 at once when the slot is open.
+    int open_document(SlotId id);
+    // 0 and `buffer` = the root (1, parent 0, block 0), or the system error number (17 when a
+    // file of that name exists); a failed create leaves no file of its own behind.
+    int create_document(SlotId id, RecordBuffer& buffer);
+    void close_document(SlotId id);
+    // Closes both files and opens them again by name: 0 or the error of open_document.
+    int reopen_document(SlotId id);
+
+    // Records --------------------------------------------------------------------------------
+    // One 200-byte read of the index. Deleted entries not yet compacted are found too.
+    bool find_record(SlotId id, RecordNumber number, IndexEntry& entry);
+    // The entry's index (from 0) and the entry, or -1 (entry untouched).
+    int find_entry_index(SlotId id, RecordNumber number, IndexEntry& entry);
+    // 0 and the buffer filled, or 1 when the number has no live record (buffer untouched).
+    int load_record(SlotId id, RecordNumber number, RecordBuffer& buffer);
+    // Like load_record on the open document, but only the first block (445 text bytes).
+    int load_record_head(RecordNumber number, RecordBuffer& buffer);
+    // Writes the text back, growing or shrinking its block chain; the result of the closing
+    // reopen_document. A text longer than 15098 bytes is cut.
+    int save_record(SlotId id, RecordBuffer& buffer);
+    // `buffer` holds the parent; the child goes at the wanted child ordinal. The new number, or
+    // NO_RECORD when the file is full. The buffer then holds the child's header (text untouched).
+    RecordNumber new_child_record(SlotId id, RecordBuffer& buffer);
+    // Creates a record under buffer.parent at the given tree-map place and depth; the buffer
+    // receives its number and first block. A full file raises file_full and changes nothing.
+    void append_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth);
+    // Marks the record deleted and frees its blocks; its tree-map item and index entry stay
+    // until the caller removes them (remove_map_items, compact_index). False when absent.
+    bool delete_record(SlotId id, const RecordBuffer& buffer);
+    // Open document only: drops deleted entries; `removed` of them are expected.
+    void compact_index(int removed);
+    // Rewrites the entry of entry.number: its index, or -1 when absent.
+    int update_index_entry(SlotId id, const IndexEntry& entry);
+
+    // Blocks and headers ---------------------------------------------------------------------
+    // The lowest free block (now marked used), or NO_BLOCK with file_full raised.
+    BlockNumber allocate_block(SlotId id, bool deferWrite);
+    // Clears the block's bit in memory only; numbers outside the map are ignored.
+    void free_block(SlotId id, BlockNumber block);
+    void write_block_map(SlotId id);
+    IndexHeader read_index_header(SlotId id);
+    void write_index_header(SlotId id, const IndexHeader& header);
+    // Also writes a terminator entry after it when entryIndex >= the header's last entry index.
+    void write_index_entry(SlotId id, const IndexEntry& entry, int entryIndex);
+    // 69 bytes at the start of the buffer's first block: marker, 58 zeros, number, parent and
+    // the empty text 0x08 0x00.
+    void write_first_block_header(SlotId id, const RecordBuffer& buffer, std::uint8_t marker);
+
+    // Tree map -------------------------------------------------------------------------------
+    // MAP_SELF: the record's item; MAP_CHILD: its direct child at the wanted child ordinal, or
+    // else its branch end; MAP_BRANCH_END: the first item after its branch. Sets the last found
+    // depth. A number not in the map gives the terminator's position (depth 0).
+    MapPosition find_map_position(SlotId id, RecordNumber number, MapMode mode);
+    MapItem read_map_item(SlotId id, MapPosition position);
+    void write_map_item(SlotId id, MapPosition position, RecordNumber number, int depth,
+                        int blocks);
+    // Opens a gap of `count` items (old bytes until written); all after it moves up.
+    void insert_map_items(SlotId id, MapPosition position, int count);
+    void remove_map_items(SlotId id, MapPosition position, int count);
+    // Moves `count` items from `source` to before the item now at `target`, adding depthChange
+    // to each depth; the items keep their order.
+    void move_map_items(SlotId id, MapPosition target, MapPosition source, int count,
+                        int depthChange);
+    // Moves record `moved` and its branch under `newParent`, after its first
+    // `childLinksBefore` children (numbers read from `newParentText`'s link list). 2 moved, 1
+    // refused (new parent inside the branch), 0 refused (records would land below depth 20).
+    int move_branch_in_map(SlotId id, RecordNumber newParent, RecordNumber moved,
+                           int childLinksBefore, std::span<const std::uint8_t> newParentText);
+    // The record's depth + 1, in the open document.
+    int record_level(RecordNumber number);
+
+    // Working state --------------------------------------------------------------------------
+    bool file_full() const { return fileFull_; }
+    void clear_file_full() { fileFull_ = false; }
+    // Set just before new_child_record: the new child's ordinal among the parent's child links.
+    void set_wanted_child_ordinal(int ordinal) {
+        wantedChildOrdinal_ = static_cast<std::int16_t>(ordinal);
+    }
+    int wanted_child_ordinal() const { return wantedChildOrdinal_; }
+    // Depth of the record the last find_map_position found.
+    int last_found_depth() const { return lastFoundDepth_; }
+
+  private:
+    int open_index(DocumentSlot& s);
+    int open_data(DocumentSlot& s);
+    bool load_page_keys(DocumentSlot& s);
+    bool check_header(DocumentSlot& s);
+    void grow_data_file(DocumentSlot& s);
+    void ensure_block_exists(DocumentSlot& s, BlockNumber block);
+    void create_record(SlotId id, RecordBuffer& buffer, BlockNumber block, MapPosition position,
+                       int depth);
+    void update_block_count(SlotId id, const RecordBuffer& buffer);
+    off_t entry_offset(const DocumentSlot& s, int entryIndex) const;
+    bool live_block(const DocumentSlot& s, BlockNumber block) const;
+
+    FileSystem& files_;
+    std::array<DocumentSlot, 2> slots_;
+    bool fileFull_ = false;
+    std::int16_t wantedChildOrdinal_ = 0;
+    std::uint8_t lastFoundDepth_ = 0;
+};
+
+}  // namespace qn
