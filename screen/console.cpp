@@ -195,6 +195,11 @@ void Console::placeCursor(int row, int column) {
 }
 
 KeyEvent Console::readKey() {
+    if (pendingKey_) {
+        const KeyEvent k = *pendingKey_;
+        pendingKey_.reset();
+        return k;
+    }
     flush();
     KeyEvent k = backend_.waitKey();
     if (k.kind == KIND_SHIFT && std::find(SHIFTED_KEYPAD_CODES.begin(), SHIFTED_KEYPAD_CODES.end(),
@@ -204,25 +209,25 @@ KeyEvent Console::readKey() {
 }
 
 bool Console::keyWaiting() {
-    return pendingScan_ >= 0 || backend_.keyWaiting();
+    return pendingKey_.has_value() || backend_.keyWaiting();
 }
 
 std::uint8_t Console::readChar() {
-    if (pendingScan_ >= 0) {
-        const auto scan = static_cast<std::uint8_t>(pendingScan_);
-        pendingScan_ = -1;
+    if (pendingKey_) {
+        const std::uint8_t scan = pendingKey_->scan();
+        pendingKey_.reset();
         return scan;
     }
     const KeyEvent k = readKey();
     if (k.extended()) {
-        pendingScan_ = k.scan();
+        pendingKey_ = k;
         return 0;
     }
     return static_cast<std::uint8_t>(k.code & 0xFF);
 }
 
 void Console::discardTypeAhead() {
-    pendingScan_ = -1;
+    pendingKey_.reset();
     while (backend_.keyWaiting()) backend_.waitKey();
 }
 

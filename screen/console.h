@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <optional>
 #include <string_view>
 
 #include "screen/cell_grid.h"
@@ -75,6 +75,7 @@ class Console {
     void placeCursor(int row, int column);  // screen position of the cursor
 
     // Keyboard.
+    // readKey after a readChar that gave only the 0 of an extended key returns that key.
     KeyEvent readKey();
     bool keyWaiting();
     std::uint8_t readChar();
@@ -99,7 +100,8 @@ class Console {
     int winTop_ = 1, winLeft_ = 1, winBottom_ = SCREEN_ROWS, winRight_ = SCREEN_COLUMNS;
     int textColour_ = 7, background_ = 0;
     int posRow_ = 1, posColumn_ = 1;  // text position inside the window, 1-based
-    int pendingScan_ = -1;            // readChar's second half of an extended key
+    // An extended key whose 0 readChar has given and whose scan code it gives next.
+    std::optional<KeyEvent> pendingKey_;
 };
 
 }  // namespace qn

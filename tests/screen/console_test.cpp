@@ -176,6 +176,14 @@ TEST_F(ConsoleTest, TheFrameIsPresentedBeforeEveryWait) {
     EXPECT_EQ(backend.lastCursor().shape, -1);
 }
 
+TEST_F(ConsoleTest, ReadKeyAfterAHalfReadExtendedKeyGetsThatKey) {
+    backend.pushCode(key::F1);
+    EXPECT_EQ(console.readChar(), 0);
+    EXPECT_TRUE(console.keyWaiting());
+    EXPECT_EQ(console.readKey().code, key::F1);
+    EXPECT_FALSE(console.keyWaiting());
+}
+
 TEST_F(ConsoleTest, DiscardTypeAheadDropsWaitingKeysAndAPendingScanCode) {
     backend.pushCode(key::F1).pushText("abc");
     EXPECT_EQ(console.readChar(), 0);

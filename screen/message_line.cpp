@@ -1,0 +1,110 @@
+#include "screen/message_line.h"
+
+#include <algorithm>
+
+namespace qn {
+
+namespace {
+
+constexpr int FIRST_COLUMN = 2;
+constexpr std::uint8_t END_BLOCK = 0xB2;  // dark shade
+
+std::string capitals(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string padded(std::string s) {
+    s.resize(MESSAGE_WIDTH, ' ');
+    return s;
+}
+
+std::uint8_t capital(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+bool accepts(int kind, std::uint8_t c) {
+    switch (kind) {
+        case MESSAGE_YES_NO:
+            return c == 'Y' || c == 'N' || c == 27;
+        case MESSAGE_ENTER:
+            return c == 13 || c == 27;
+        case MESSAGE_CURRENT_BRANCH:
+            return c == 'C' || c == 'B' || c == 27;
+        case MESSAGE_APPEND_OVERWRITE:
+            return c == 'A' || c == 'O' || c == 27;
+        default:
+            return true;
+    }
+}
+
+bool waits(int kind) {
+    return kind == MESSAGE_YES_NO || kind == MESSAGE_ENTER || kind == MESSAGE_CURRENT_BRANCH ||
+           kind == MESSAGE_APPEND_OVERWRITE;
+}
+
+// Key names in square brackets stand out; a bracket left open runs to the end of the line.
+void highlightKeyNames(Console& console, const std::string& line, int row) {
+    const int foreground = console.pick(14, 0);
+    const int background = console.pickBackground(4, 7);
+    for (std::size_t open = line.find('['); open != std::string::npos;
+         open = line.find('[', open + 1)) {
+        const std::size_t close = line.find(']', open);
+        const std::size_t end = close == std::string::npos ? line.size() : close + 1;
+        console.paint(std::string_view(line).substr(open, end - open), row,
+                      FIRST_COLUMN + static_cast<int>(open), background, foreground,
+                      RowBase::Screen);
+    }
+}
+
+}  // namespace
+
+std::string messageLineText(std::string_view text, int kind) {
+    std::string s = capitals(text);
+    if (kind != MESSAGE_SHOW) {
+        s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+        const int room = MESSAGE_WIDTH - static_cast<int>(s.size());
+        if (room > 2) s.insert(0, static_cast<std::size_t>(room / 2), ' ');
+    }
+    return padded(std::move(s));
+}
+
+int showMessage(Console& console, std::string_view text, int kind) {
+    const int row = kind == MESSAGE_ROW1 ? 1 : 2;
+    const std::string line = messageLineText(text, kind);
+    console.paint(line, row, FIRST_COLUMN, console.pickBackground(5, 0), console.pick(15, 7),
+                  RowBase::Screen);
+    if (kind == MESSAGE_BANNER) {
+        const std::string block(1, static_cast<char>(END_BLOCK));
+        const int foreground = console.pick(14, 0);
+        const int background = console.pickBackground(10, 15);  // 8 or more: blinking
+        console.paint(block, row, FIRST_COLUMN, background, foreground, RowBase::Screen);
+        console.paint(block, row, FIRST_COLUMN + MESSAGE_WIDTH - 1, background, foreground,
+                      RowBase::Screen);
+    }
+    highlightKeyNames(console, line, row);
+
+    if (!waits(kind)) {
+        if (kind == MESSAGE_BANNER) console.flush();
+        return 0;
+    }
+    for (;;) {
+        const std::uint8_t c = capital(console.readChar());
+        if (c != 0 && accepts(kind, c)) return c;
+    }
+}
+
+void showError(Console& console, std::string_view text) {
+    console.paint(capitals(padded(std::string(text))), 2, FIRST_COLUMN,
+                  console.pickBackground(4, 0), console.pick(15, 15), RowBase::Screen);
+    // A whole key, so that an extended key leaves no scan code behind for the next reader.
+    console.readKey();
+}
+
+void showBanner(Console& console, std::string_view text) {
+    showMessage(console, text, MESSAGE_BANNER);
+}
+
+}  // namespace qn
