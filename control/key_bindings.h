@@ -1,0 +1,56 @@
+// Which key does what in the command loop. Pure functions of the key event, so every binding can
+// be checked without a screen: Esc, Ctrl and Alt keys take the command route, everything else
+// the text route; each route turns the key into one action.
+#pragma once
+
+#include <cstdint>
+
+#include "menu/command_codes.h"
+#include "screen/key_event.h"
+
+namespace qn {
+
+// Key values of the editing engine's key entry that are not scan codes.
+inline constexpr int ENGINE_TEXT_START = 0x37;
+inline constexpr int ENGINE_TEXT_END = 0x31;
+inline constexpr int ENGINE_PROGRAM_BOX = 0x40;
+inline constexpr int ENGINE_DELETE = 0x53;
+
+enum class KeyRoute { Text, Command };
+
+KeyRoute key_route(const KeyEvent& key);
+
+struct CommandKeyAction {
+    enum Kind {
+        Dispatch,   // an Alt shortcut: dispatch `code`
+        WordLeft,   // Ctrl+Left
+        WordRight,  // Ctrl+Right
+        OpenMenu,   // Esc, Alt+H, a heading key or any other Ctrl key; the menu's
+                    // opening_heading says where it opens
+    };
+    Kind kind = OpenMenu;
+    MenuCommandCode code = CMD_NONE;
+};
+
+// Only for keys of the command route.
+CommandKeyAction command_key_action(const KeyEvent& key);
+
+struct TextKeyAction {
+    enum Kind {
+        Nothing,     // F5-F7
+        Navigate,    // F1-F4, F8, Shift+arrows: `code` runs in the follow-up
+        EngineKey,   // `value` to the engine's key entry; `dirties` for Del
+        Character,   // `value` to the character entry (only while the record may grow, or
+                     // always for Backspace)
+        DeleteWord,  // Shift+Del
+    };
+    Kind kind = Nothing;
+    MenuCommandCode code = CMD_NONE;
+    int value = 0;
+    bool dirties = false;
+};
+
+// Only for keys of the text route.
+TextKeyAction text_key_action(const KeyEvent& key);
+
+}  // namespace qn

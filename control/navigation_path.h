@@ -1,0 +1,66 @@
+// NavigationPath: one of the two paths through the tree, read and written in place in the
+// hand-off block, so that both survive the restart after a program link without any copying.
+//
+// Each PathEntry of a path is one level: a positive record number with the ordinal of the link
+// through which the next level was reached (0: none), or a negated record number with the body
+// offset the cursor had when GO TO PICKED left it. The entry just above the current level is
+// kept (0, 0).
+#pragma once
+
+#include <cstdint>
+
+#include "control/handoff_block.h"
+
+namespace qn {
+
+inline constexpr int MAX_PATH_LEVEL = 60;
+inline constexpr PathEntry EMPTY_PATH_ENTRY{0, 0};
+inline constexpr PathEntry ROOT_PATH_ENTRY{1, 0};
+
+enum class PathId { Current, Other };
+
+class NavigationPath {
+  public:
+    NavigationPath(HandoffBlock& block, PathId which) : block_(block), which_(which) {}
+
+    // The level is clamped to 0..60 when read, so a damaged block cannot index past the path.
+    int level() const {
+        const int raw = which_ == PathId::Current ? block_.currentLevel() : block_.otherLevel();
+        return raw < 0 ? 0 : raw > MAX_PATH_LEVEL ? MAX_PATH_LEVEL : raw;
+    }
+    void setLevel(int level) {
+        const auto v = static_cast<std::int16_t>(level);
+        which_ == PathId::Current ? block_.setCurrentLevel(v) : block_.setOtherLevel(v);
+    }
+    bool full() const { return level() >= MAX_PATH_LEVEL; }
+
+    PathEntry entry(int level) const {
+        if (level < 0 || level > MAX_PATH_LEVEL) return EMPTY_PATH_ENTRY;
+        return which_ == PathId::Current ? block_.currentPathEntry(level)
+                                         : block_.otherPathEntry(level);
+    }
+    void setEntry(int level, PathEntry e) {
+        if (level < 0 || level > MAX_PATH_LEVEL) return;
+        which_ == PathId::Current ? block_.setCurrentPathEntry(level, e)
+                                  : block_.setOtherPathEntry(level, e);
+    }
+    PathEntry top() const { return entry(level()); }
+    void setTop(PathEntry e) { setEntry(level(), e); }
+    // Clears the entry after `level`, where there is one.
+    void clearAbove(int level) {
+        if (level < MAX_PATH_LEVEL) setEntry(level + 1, EMPTY_PATH_ENTRY);
+    }
+
+  private:
+    HandoffBlock& block_;
+    PathId which_;
+};
+
+// The record an entry names: a GO TO PICKED step stores its number negated. The one value
+// without a positive counterpart names no record.
+inline std::int32_t entry_record(PathEntry e) {
+    if (e.record == INT32_MIN) return 0;
+    return e.record < 0 ? -e.record : e.record;
+}
+
+}  // namespace qn
