@@ -46,6 +46,9 @@ struct EditorContext {
     int colourMode() const;
     void setColourMode(int mode);
 
+    // Writes the slot-0 document's name after "File: " on status line 1 (while it is shown).
+    void showDocumentName();
+
     // The directory the file list shows and new documents go to: empty for the current
     // directory, otherwise ending with '/'.
     std::string listDirectory;
