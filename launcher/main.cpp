@@ -1,0 +1,28 @@
+// qnstart: the program the user types. It owns the hand-off block and starts the editor qnmain
+// again after every program link until the editor says the user quit.
+#include <cstdlib>
+#include <iostream>
+
+#include "control/handoff_block.h"
+#include "launcher/launcher.h"
+#include "launcher/posix_processes.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto shared = qn::SharedHandoffBlock::create(error);
+    if (!shared) {
+        std::cerr << "qnstart: " << error << '\n';
+        return 1;
+    }
+    auto editor = qn::find_editor(qn::self_executable(), std::getenv("PATH"));
+    if (!editor) {
+        std::cerr << "qnstart: cannot find qnmain beside qnstart or on PATH\n";
+        return 1;
+    }
+    qn::PosixProcesses processes(*editor, qn::interpreter_path(std::getenv("COMSPEC")),
+                                 shared->descriptor());
+    qn::LaunchRequest request;
+    request.blockDescriptor = shared->descriptor();
+    if (argc > 1) request.word = argv[1];
+    return qn::run_launcher(request, shared->block(), processes, std::cout, std::cerr);
+}

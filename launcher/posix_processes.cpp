@@ -1,0 +1,151 @@
+#include "launcher/posix_processes.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string_view>
+
+extern char** environ;
+
+namespace qn {
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string self_executable() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::optional<std::string> find_editor(const std::string& selfExecutable, const char* path) {
+    static constexpr std::string_view name = "qnmain";
+    auto slash = selfExecutable.rfind('/');
+    if (slash != std::string::npos) {
+        std::string beside = selfExecutable.substr(0, slash + 1) + std::string(name);
+        if (is_executable_file(beside)) return beside;
+    }
+    std::string_view dirs = path ? path : "";
+    while (!dirs.empty()) {
+        auto colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        // An empty PATH entry means the current directory.
+        std::string candidate =
+            (dir.empty() ? std::string(".") : std::string(dir)) + "/" + std::string(name);
+        if (is_executable_file(candidate)) return candidate;
+        if (colon == dirs.npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return std::nullopt;
+}
+
+std::string interpreter_path(const char* comspec) {
+    return comspec && *comspec ? std::string(comspec) : std::string("/bin/sh");
+}
+
+PosixProcesses::PosixProcesses(std::string editor, std::string interpreter, int blockDescriptor)
+    : editor_(std::move(editor)),
+      interpreter_(std::move(interpreter)),
+      blockDescriptor_(blockDescriptor) {
+    startDirectory_ = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    haveTerminal_ = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &terminal_) == 0;
+}
+
+PosixProcesses::~PosixProcesses() {
+    if (startDirectory_ >= 0) close(startDirectory_);
+}
+
+SpawnResult PosixProcesses::runEditor(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{editor_};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return spawnAndWait(editor_, argv, false, false);
+}
+
+SpawnResult PosixProcesses::runInterpreter(const std::string& piece) {
+    // The command gets the terminal as the user left the launcher, whatever mode the editor
+    // ended in.
+    if (haveTerminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
+    return spawnAndWait(interpreter_, {interpreter_, "-c", piece},
+                        interpreter_.find('/') == std::string::npos, true);
+}
+
+bool PosixProcesses::restoreStartDirectory() {
+    return startDirectory_ >= 0 && fchdir(startDirectory_) == 0;
+}
+
+SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
+                                         const std::vector<std::string>& argv, bool searchPath,
+                                         bool closeBlock) {
+    std::vector<char*> cargv;
+    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (closeBlock && blockDescriptor_ >= 0)
+        posix_spawn_file_actions_addclose(&actions, blockDescriptor_);
+
+    // While a child runs the launcher ignores the terminal's interrupt and quit keys, as
+    // system() does, so Ctrl+C stops the command and the launcher goes on; the child gets the
+    // default handling back.
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    sigset_t noMask;
+    sigemptyset(&noMask);
+    posix_spawnattr_setsigmask(&attr, &noMask);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    SpawnResult result;
+    pid_t pid = -1;
+    int rc = searchPath
+                 ? posix_spawnp(&pid, program.c_str(), &actions, &attr, cargv.data(), environ)
+                 : posix_spawn(&pid, program.c_str(), &actions, &attr, cargv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        result.error = rc;
+    } else {
+        int status = 0;
+        pid_t w;
+        do w = waitpid(pid, &status, 0);
+        while (w < 0 && errno == EINTR);
+        result.started = true;
+        if (w < 0) {
+            result.exitStatus = 1;
+        } else if (WIFSIGNALED(status)) {
+            result.signal = WTERMSIG(status);
+        } else {
+            result.exitStatus = WEXITSTATUS(status);
+        }
+    }
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    return result;
+}
+
+}  // namespace qn
