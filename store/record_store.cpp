@@ -79,7 +79,7 @@ int RecordStore::open_document(SlotId id) {
         return error;
     }
     s.dataBlocks =
-        static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::VALUE_READ) / BLOCK_SIZE);
+        static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::READ_VALUE) / BLOCK_SIZE);
     if (s.dataBlocks == 0) {
         s.problem = "the data file holds no block";
         close_document(id);
@@ -122,7 +122,7 @@ bool RecordStore::load_page_keys(DocumentSlot& s) {
     for (int first = 0; first < pages; first += PAGES_PER_READ) {
         int n = std::min(PAGES_PER_READ, pages - first);
         read_at(files_, s.indexHandle, chunk.data(), std::size_t(il::PAGE_BYTES) * n,
-                entry_offset(s, first * ENTRIES_PER_PAGE), diag::VALUE_READ);
+                entry_offset(s, first * ENTRIES_PER_PAGE), diag::READ_VALUE);
         for (int p = 0; p < n; ++p) {
             std::uint32_t key =
                 il::decode_entry(&chunk[std::size_t(il::PAGE_BYTES) * p]).number.value;
@@ -235,7 +235,7 @@ void RecordStore::write_index_entry(SlotId id, const IndexEntry& entry, int entr
     il::encode_entry(bytes, entry);
     std::size_t n =
         entryIndex >= s.header.lastEntryIndex ? sizeof bytes : std::size_t{il::ENTRY_SIZE};
-    write_at(files_, s.indexHandle, bytes, n, entry_offset(s, entryIndex), diag::VALUE_WRITE);
+    write_at(files_, s.indexHandle, bytes, n, entry_offset(s, entryIndex), diag::NEW_VALUE);
 }
 
 int RecordStore::update_index_entry(SlotId id, const IndexEntry& entry) {
@@ -255,7 +255,7 @@ void RecordStore::write_first_block_header(SlotId id, const RecordBuffer& buffer
     be::put32(bytes + dl::PARENT_OFFSET, buffer.parent.value);
     bytes[dl::TEXT_OFFSET] = 0x08;  // the empty text: the body mark alone
     write_at(files_, s.dataHandle, bytes, sizeof bytes, dl::block_offset(buffer.firstBlock),
-             diag::VALUE_WRITE);
+             diag::NEW_VALUE);
 }
 
 BlockNumber RecordStore::allocate_block(SlotId id, bool deferWrite) {
@@ -297,7 +297,7 @@ int RecordStore::find_entry_index(SlotId id, RecordNumber number, IndexEntry& en
     const int page = static_cast<int>(past - first);  // 1-based: the last page starting <= number
     std::uint8_t bytes[il::PAGE_BYTES];
     read_at(files_, s.indexHandle, bytes, sizeof bytes,
-            entry_offset(s, (page - 1) * ENTRIES_PER_PAGE), diag::VALUE_READ);
+            entry_offset(s, (page - 1) * ENTRIES_PER_PAGE), diag::READ_VALUE);
     for (int i = 0; i < ENTRIES_PER_PAGE; ++i) {
         if ((page - 1) * ENTRIES_PER_PAGE + i > s.header.lastEntryIndex) return -1;
         IndexEntry e = il::decode_entry(bytes + i * il::ENTRY_SIZE);

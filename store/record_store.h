@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "store/file_system.h"
 #include "store/store_types.h"
@@ -147,17 +148,21 @@ class RecordStore {
     int last_found_depth() const { return lastFoundDepth_; }
 
   private:
-    int open_index(DocumentSlot& s);
-    int open_data(DocumentSlot& s);
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
     void grow_data_file(DocumentSlot& s);
     void ensure_block_exists(DocumentSlot& s, BlockNumber block);
-    void create_record(SlotId id, RecordBuffer& buffer, BlockNumber block, MapPosition position,
-                       int depth);
+    bool create_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth);
     void update_block_count(SlotId id, const RecordBuffer& buffer);
+    void take_continuation_list(const DocumentSlot& s, BlockNumber first,
+                                const std::uint8_t* stored, RecordBuffer& buffer) const;
     off_t entry_offset(const DocumentSlot& s, int entryIndex) const;
     bool live_block(const DocumentSlot& s, BlockNumber block) const;
+    // Reads items [from, from + count) of the tree map; bytes past the file read as zero.
+    std::vector<MapItem> read_map_items(SlotId id, MapPosition from, int count);
+    void write_map_items(SlotId id, MapPosition from, const std::vector<MapItem>& items);
+    // Moves the bytes from `from` to the end of the index file by `shift` (either way).
+    void shift_index_tail(DocumentSlot& s, off_t from, off_t shift);
 
     FileSystem& files_;
     std::array<DocumentSlot, 2> slots_;

@@ -1,0 +1,345 @@
+// Loading, saving, creating and deleting records, and compacting the record index.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "store/data_layout.h"
+#include "store/diagnostics.h"
+#include "store/file_io.h"
+#include "store/index_layout.h"
+#include "store/record_store.h"
+#include "store/store_error.h"
+#include "store/stored_text.h"
+
+namespace qn {
+
+namespace il = index_layout;
+namespace dl = data_layout;
+
+bool RecordStore::live_block(const DocumentSlot& s, BlockNumber block) const {
+    return block.value < MAX_BLOCKS && block.value < s.dataBlocks;
+}
+
+// The continuation list as stored, cut at the first entry that cannot be one of this record's
+// blocks (outside the file, its first block, or a repeat), so a damaged chain never loops or
+// reads outside the file.
+void RecordStore::take_continuation_list(const DocumentSlot& s, BlockNumber first,
+                                         const std::uint8_t* stored, RecordBuffer& buffer) const {
+    buffer.continuation.fill(BlockNumber(0));
+    for (int i = 0; i < MAX_CONTINUATIONS; ++i) {
+        BlockNumber b(be::get16(stored + 2 * i));
+        if (b.value == 0 || !live_block(s, b) || b == first) return;
+        auto end = buffer.continuation.begin() + i;
+        if (std::find(buffer.continuation.begin(), end, b) != end) return;
+        buffer.continuation[i] = b;
+    }
+}
+
+// Loading -------------------------------------------------------------------------------------
+
+int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffer) {
+    DocumentSlot& s = slots_[id];
+    IndexEntry entry;
+    if (!find_record(id, number, entry) || !live_block(s, entry.firstBlock)) return 1;
+
+    // The whole first block after its marker: list, number, parent and 445 text bytes.
+    std::uint8_t first[BLOCK_SIZE - 1];
+    read_at(files_, s.dataHandle, first, sizeof first, dl::block_offset(entry.firstBlock) + 1,
+            diag::NEW_VALUE);
+    buffer.number = entry.number;
+    buffer.parent = entry.parent;
+    buffer.firstBlock = entry.firstBlock;
+    take_continuation_list(s, entry.firstBlock, first, buffer);
+    std::memcpy(buffer.text.data(), first + dl::TEXT_OFFSET - 1, FIRST_BLOCK_TEXT);
+    int length = FIRST_BLOCK_TEXT;
+
+    // Runs of consecutive continuation blocks are read at once, skipping their marker bytes.
+    std::vector<std::uint8_t> run;
+    const int count = buffer.blockCount() - 1;
+    for (int i = 0; i < count && length < MAX_STORED_TEXT;) {
+        int j = i + 1;
+        while (j < count && buffer.continuation[j].value == buffer.continuation[j - 1].value + 1)
+            ++j;
+        run.resize(std::size_t(BLOCK_SIZE) * (j - i) - 1);
+        read_at(files_, s.dataHandle, run.data(), run.size(),
+                dl::block_offset(buffer.continuation[i]) + 1, diag::NEW_VALUE);
+        for (int k = 0; k < j - i && length < MAX_STORED_TEXT; ++k) {
+            int n = std::min(CONTINUATION_TEXT, MAX_STORED_TEXT - length);
+            std::memcpy(buffer.text.data() + length, run.data() + std::size_t(BLOCK_SIZE) * k, n);
+            length += n;
+        }
+        i = j;
+    }
+    buffer.text[length] = 0;
+
+    // A damaged text without its body mark becomes all body, so no reader searches for it in vain.
+    if (!stored_text::has_body_mark(buffer.text)) {
+        int n = std::min(buffer.textLength(), MAX_STORED_TEXT - 1);
+        std::memmove(buffer.text.data() + 1, buffer.text.data(), n);
+        buffer.text[0] = stored_text::BODY_MARK;
+        buffer.text[n + 1] = 0;
+    }
+    return 0;
+}
+
+int RecordStore::load_record_head(RecordNumber number, RecordBuffer& buffer) {
+    DocumentSlot& s = slots_[OPEN_SLOT];
+    IndexEntry entry;
+    if (!find_record(OPEN_SLOT, number, entry) || !live_block(s, entry.firstBlock)) return 1;
+    std::uint8_t first[BLOCK_SIZE - 1];
+    read_at(files_, s.dataHandle, first, sizeof first, dl::block_offset(entry.firstBlock) + 1,
+            diag::NEW_VALUE);
+    buffer.number = entry.number;
+    buffer.parent = entry.parent;
+    buffer.firstBlock = entry.firstBlock;
+    take_continuation_list(s, entry.firstBlock, first, buffer);
+    std::memcpy(buffer.text.data(), first + dl::TEXT_OFFSET - 1, FIRST_BLOCK_TEXT);
+    buffer.text[FIRST_BLOCK_TEXT] = 0;
+    return 0;
+}
+
+// Saving --------------------------------------------------------------------------------------
+
+void RecordStore::ensure_block_exists(DocumentSlot& s, BlockNumber block) {
+    while (block.value >= s.dataBlocks && s.dataBlocks < MAX_BLOCKS) grow_data_file(s);
+}
+
+// Appends 4096 zero bytes. The data file is reopened in append mode for it, as the old store
+// did, so a file that cannot grow fails with its own diagnostic.
+void RecordStore::grow_data_file(DocumentSlot& s) {
+    const std::string name = s.baseName + ".dat";
+    files_.close(s.dataHandle);
+    s.dataHandle = files_.open(name, OpenMode::APPEND);
+    if (s.dataHandle < 0) {
+        s.dataHandle = -1;
+        throw StoreFatalError(diag::APPEND_OPEN, errno);
+    }
+    const off_t end = size_of(files_, s.dataHandle, diag::ZERO_FILL);
+    const std::vector<std::uint8_t> zeros(dl::GROWTH, 0);
+    write_at(files_, s.dataHandle, zeros.data(), zeros.size(), end, diag::ZERO_FILL);
+    files_.close(s.dataHandle);
+    s.dataHandle = files_.open(name, OpenMode::READ_WRITE);
+    if (s.dataHandle < 0) {
+        s.dataHandle = -1;
+        throw StoreFatalError(diag::OPEN_AGAIN, errno);
+    }
+    s.dataBlocks =
+        static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::OPEN_AGAIN) / BLOCK_SIZE);
+}
+
+int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
+    DocumentSlot& s = slots_[id];
+    int length = buffer.textLength();
+    if (length > MAX_STORED_TEXT) {
+        length = MAX_STORED_TEXT;
+        buffer.text[length] = 0;
+    }
+    const int needed = blocks_for_text(length);
+    const int had = buffer.blockCount();
+    std::fill(buffer.continuation.begin() + (had - 1), buffer.continuation.end(), BlockNumber(0));
+    int have = had;
+    if (needed < have) {
+        fileFull_ = false;
+        for (int i = needed - 1; i < have - 1; ++i) {
+            free_block(id, buffer.continuation[i]);
+            buffer.continuation[i] = BlockNumber(0);
+        }
+        have = needed;
+        write_block_map(id);
+    } else if (needed > have) {
+        for (; have < needed; ++have) {
+            BlockNumber b = allocate_block(id, true);
+            if (b == NO_BLOCK) {
+                fileFull_ = true;
+                break;
+            }
+            buffer.continuation[have - 1] = b;
+        }
+        write_block_map(id);
+    }
+
+    // The stream is the text and its NUL, cut to the blocks there are.
+    const int capacity = FIRST_BLOCK_TEXT + CONTINUATION_TEXT * (have - 1);
+    const int stream = std::min(length + 1, capacity);
+
+    ensure_block_exists(s, buffer.firstBlock);
+    std::uint8_t head[dl::HEAD_SIZE] = {};
+    head[dl::MARKER_OFFSET] = LIVE_MARKER;
+    for (int i = 0; i < have - 1; ++i) {
+        be::put16(head + dl::CONTINUATION_OFFSET + 2 * i, buffer.continuation[i].value);
+    }
+    be::put32(head + dl::NUMBER_OFFSET, buffer.number.value);
+    be::put32(head + dl::PARENT_OFFSET, buffer.parent.value);
+    const off_t firstAt = dl::block_offset(buffer.firstBlock);
+    write_at(files_, s.dataHandle, head, sizeof head, firstAt, diag::FIRST_HEAD_WRITE);
+    write_at(files_, s.dataHandle, buffer.text.data(), std::min(stream, FIRST_BLOCK_TEXT),
+             firstAt + dl::TEXT_OFFSET, diag::FIRST_TEXT_WRITE);
+
+    // Runs of consecutive continuation blocks go out in one write, marker bytes included.
+    std::vector<std::uint8_t> run;
+    int done = FIRST_BLOCK_TEXT;
+    for (int i = 0; i < have - 1 && done < stream;) {
+        int j = i + 1;
+        while (j < have - 1 && buffer.continuation[j].value == buffer.continuation[j - 1].value + 1)
+            ++j;
+        run.clear();
+        for (int k = i; k < j && done < stream; ++k) {
+            int n = std::min(CONTINUATION_TEXT, stream - done);
+            run.push_back(0x00);
+            run.insert(run.end(), buffer.text.begin() + done, buffer.text.begin() + done + n);
+            done += n;
+        }
+        ensure_block_exists(s, buffer.continuation[j - 1]);
+        write_at(files_, s.dataHandle, run.data(), run.size(),
+                 dl::block_offset(buffer.continuation[i]), diag::CONTINUATION_WRITE);
+        i = j;
+    }
+
+    if (have != had) update_block_count(id, buffer);
+    if (files_.fsync(s.indexHandle) != 0 || files_.fsync(s.dataHandle) != 0) {
+        throw StoreFatalError(diag::SYNC, errno);
+    }
+    return reopen_document(id);
+}
+
+// Rewrites the record's tree-map item with its new block count.
+void RecordStore::update_block_count(SlotId id, const RecordBuffer& buffer) {
+    MapPosition p = find_map_position(id, buffer.number, MAP_SELF);
+    if (read_map_item(id, p).number != buffer.number) return;  // not in the map: leave it be
+    write_map_item(id, p, buffer.number, lastFoundDepth_, buffer.blockCount());
+}
+
+// Creating ------------------------------------------------------------------------------------
+
+RecordNumber RecordStore::new_child_record(SlotId id, RecordBuffer& buffer) {
+    MapPosition position = find_map_position(id, buffer.number, MAP_CHILD);
+    int depth = lastFoundDepth_ + 1;
+    buffer.parent = buffer.number;
+    if (!create_record(id, buffer, position, depth)) return NO_RECORD;
+    return buffer.number;
+}
+
+void RecordStore::append_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth) {
+    create_record(id, buffer, position, depth);
+}
+
+// A new record under buffer.parent, with the empty text, at the given tree-map place. False
+// (file_full raised, nothing changed) when no block or no page of the index is left.
+bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth) {
+    DocumentSlot& s = slots_[id];
+    const IndexHeader h = s.header;
+    const int newIndex = h.lastEntryIndex + 1;
+    const int pages = s.pageKeys.pageCount();
+    const bool newPage = newIndex / ENTRIES_PER_PAGE + 1 > pages;
+    if ((newPage && pages >= PageKeyTable::MAX_PAGES) || h.highest.value == UINT32_MAX) {
+        fileFull_ = true;
+        return false;
+    }
+    BlockNumber block = allocate_block(id, false);
+    if (block == NO_BLOCK) {
+        fileFull_ = true;
+        return false;
+    }
+    const RecordNumber number(h.highest.value + 1);
+    write_index_header(id,
+                       IndexHeader{number, static_cast<std::uint16_t>(newIndex), h.mapItemCount});
+    if (newPage) {
+        s.pageKeys.values[0] = static_cast<std::uint32_t>(pages + 1);
+        s.pageKeys.values[pages + 1] = number.value;
+        s.pageKeys.values[pages + 2] = 0;
+    }
+    buffer.number = number;
+    buffer.firstBlock = block;
+    write_index_entry(id, IndexEntry{number, buffer.parent, block}, newIndex);
+    ensure_block_exists(s, block);
+    insert_map_items(id, position, 1);
+    write_map_item(id, position, number, depth, 1);
+    write_first_block_header(id, buffer, LIVE_MARKER);
+    buffer.continuation.fill(BlockNumber(0));
+    return true;
+}
+
+// Deleting ------------------------------------------------------------------------------------
+
+bool RecordStore::delete_record(SlotId id, const RecordBuffer& buffer) {
+    DocumentSlot& s = slots_[id];
+    IndexEntry entry;
+    int index = find_entry_index(id, buffer.number, entry);
+    if (index < 0) return false;
+    if (entry.deleted()) return true;
+    write_index_entry(id, IndexEntry{entry.number, entry.parent, NO_BLOCK}, index);
+    if (live_block(s, entry.firstBlock)) {
+        std::uint8_t list[2 * MAX_CONTINUATIONS];
+        read_at(files_, s.dataHandle, list, sizeof list,
+                dl::block_offset(entry.firstBlock) + dl::CONTINUATION_OFFSET, diag::NEW_VALUE);
+        RecordBuffer chain;
+        take_continuation_list(s, entry.firstBlock, list, chain);
+        for (BlockNumber b : chain.continuation) {
+            if (b.value == 0) break;
+            free_block(id, b);
+        }
+        free_block(id, entry.firstBlock);
+        write_block_map(id);
+        chain.number = entry.number;
+        chain.parent = entry.parent;
+        chain.firstBlock = entry.firstBlock;
+        write_first_block_header(id, chain, DELETED_MARKER);
+    }
+    fileFull_ = false;
+    return true;
+}
+
+// Compacting ----------------------------------------------------------------------------------
+
+// Copies the live entries down over the deleted ones and rebuilds the page-key table on the way.
+// One descriptor serves as reader and writer: writes land at or below the bytes already read.
+void RecordStore::compact_index(int /*removed: the entries are counted instead*/) {
+    DocumentSlot& s = slots_[OPEN_SLOT];
+    const IndexHeader h = read_index_header(OPEN_SLOT);
+    const off_t start = il::entries_offset(h.mapItemCount);
+    const int total = h.lastEntryIndex + 1;  // entries before the terminator
+    constexpr int CHUNK = 2048;
+    std::vector<std::uint8_t> in(std::size_t(il::ENTRY_SIZE) * CHUNK);
+    std::vector<std::uint8_t> out;
+    PageKeyTable keys;
+    int pages = 0;
+    int inPage = ENTRIES_PER_PAGE;
+    int kept = 0;
+    for (int read = 0; read < total;) {
+        int n = std::min(CHUNK, total - read);
+        read_at(files_, s.indexHandle, in.data(), std::size_t(il::ENTRY_SIZE) * n,
+                start + off_t{il::ENTRY_SIZE} * read, diag::READ_VALUE);
+        out.clear();
+        int i = 0;
+        for (; i < n; ++i) {
+            const std::uint8_t* e = &in[std::size_t(il::ENTRY_SIZE) * i];
+            IndexEntry entry = il::decode_entry(e);
+            if (entry.number.value == 0) break;  // an early terminator ends the index
+            if (entry.deleted()) continue;
+            if (inPage == ENTRIES_PER_PAGE && pages < PageKeyTable::MAX_PAGES) {
+                keys.values[++pages] = entry.number.value;
+                inPage = 0;
+            }
+            ++inPage;
+            out.insert(out.end(), e, e + il::ENTRY_SIZE);
+        }
+        write_at(files_, s.indexHandle, out.data(), out.size(),
+                 start + off_t{il::ENTRY_SIZE} * kept, diag::MAP_WRITE);
+        kept += static_cast<int>(out.size()) / il::ENTRY_SIZE;
+        read += n;
+        if (i < n) break;
+    }
+    const std::uint8_t terminator[il::ENTRY_SIZE] = {};
+    write_at(files_, s.indexHandle, terminator, sizeof terminator,
+             start + off_t{il::ENTRY_SIZE} * kept, diag::MAP_WRITE);
+    keys.values[0] = static_cast<std::uint32_t>(pages);
+    s.pageKeys = keys;
+    write_index_header(
+        OPEN_SLOT,
+        IndexHeader{h.highest, static_cast<std::uint16_t>(std::max(kept - 1, 0)), h.mapItemCount});
+    if (files_.ftruncate(s.indexHandle, start + off_t{il::ENTRY_SIZE} * (kept + 1)) != 0) {
+        throw StoreFatalError(diag::MAP_WRITE, errno);
+    }
+}
+
+}  // namespace qn
