@@ -45,6 +45,11 @@ ScriptedBackend& ScriptedBackend::push(KeyEvent key) {
     return *this;
 }
 
+ScriptedBackend& ScriptedBackend::pushChar(char c) {
+    const bool shifted = c != '\0' && ROW_KEYS_SHIFTED.find(c) != std::string_view::npos;
+    return pushChar(c, shifted ? KIND_SHIFT : KIND_PLAIN);
+}
+
 ScriptedBackend& ScriptedBackend::pushChar(char c, std::uint16_t kind) {
     const auto ch = static_cast<std::uint8_t>(c);
     return push(KeyEvent{kind, ch, static_cast<std::uint16_t>(scanCodeOf(c) << 8 | ch)});

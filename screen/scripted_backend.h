@@ -28,8 +28,10 @@ class ScriptedBackend : public ConsoleBackend {
 
     // Script building; every push returns *this so that keys can be chained.
     ScriptedBackend& push(KeyEvent key);
-    ScriptedBackend& pushChar(char c, std::uint16_t kind = KIND_PLAIN);
-    ScriptedBackend& pushText(std::string_view text);  // plain characters, one key each
+    // A character as a US keyboard types it: capitals and shifted symbols come with Shift held.
+    ScriptedBackend& pushChar(char c);
+    ScriptedBackend& pushChar(char c, std::uint16_t kind);
+    ScriptedBackend& pushText(std::string_view text);  // one pushChar per character
     // A key by its PC code (key::ENTER, key::F8, 0x4D36...); the character is the code's low byte.
     ScriptedBackend& pushCode(std::uint16_t code, std::uint16_t kind = KIND_PLAIN);
     ScriptedBackend& pushShift(std::uint16_t code) { return pushCode(code, KIND_SHIFT); }

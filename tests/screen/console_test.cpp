@@ -196,7 +196,7 @@ TEST(ScriptedBackendTest, KeysCarryUsScanCodes) {
     ScriptedBackend b;
     b.pushChar('y').pushChar('A').pushChar(' ').pushCtrlLetter('F').pushAltLetter('h');
     EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_PLAIN, 'y', 0x1579}));
-    EXPECT_EQ(b.waitKey().code, 0x1E41);
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_SHIFT, 'A', 0x1E41}));
     EXPECT_EQ(b.waitKey().code, 0x3920);
     EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_CTRL, 6, 0x2106}));
     EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_ALT, 0, 0x2300}));
