@@ -1,0 +1,28 @@
+# qnmain, the editor, goes into the same bin directory as qnstart: the launcher looks for it
+# beside its own executable.
+set(QN_PROGRAM_DIR "${PROJECT_BINARY_DIR}/bin")
+
+if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp" AND TARGET qn_terminal)
+    add_executable(qnmain "${CMAKE_CURRENT_SOURCE_DIR}/main.cpp")
+    target_link_libraries(qnmain PRIVATE qn_control qn_terminal)
+    target_compile_definitions(qnmain PRIVATE QN_DATA_DIR="${QN_DATA_DIR}")
+    set_target_properties(qnmain PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${QN_PROGRAM_DIR}")
+    install(TARGETS qnmain RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+endif()
+
+# The demo folder: a sample document written by the store itself, and the help file.
+add_executable(qn_demo_maker "${CMAKE_CURRENT_SOURCE_DIR}/main_demo.cpp")
+target_link_libraries(qn_demo_maker PRIVATE qn_control)
+set(QN_DEMO_DIR "${PROJECT_BINARY_DIR}/demo")
+set(QN_HELP_FILE "${PROJECT_SOURCE_DIR}/menu/HELPSELF.QNF")
+add_custom_target(demo_folder
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${QN_DEMO_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -DHELP_FILE=${QN_HELP_FILE} -DDEMO_DIR=${QN_DEMO_DIR}
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/copy_help.cmake"
+    COMMAND "$<TARGET_FILE:qn_demo_maker>" "${QN_DEMO_DIR}/guide"
+    COMMENT "Preparing the demo folder ${QN_DEMO_DIR}"
+    VERBATIM)
+add_dependencies(demo_folder qn_demo_maker)
+if(TARGET qnmain)
+    add_dependencies(demo_folder qnmain)
+endif()
