@@ -1,0 +1,550 @@
+#include "screen/key_decoder.h"
+
+#include <array>
+#include <string>
+
+#include "screen/cp437.h"
+#include "screen/pc_keyboard.h"
+
+namespace qn {
+namespace {
+
+constexpr char ESC = 0x1B;
+constexpr std::size_t MAX_SEQUENCE = 64;  // longer CSI / SS3 sequences are junk
+constexpr std::size_t MAX_STRING = 4096;  // longer DCS / OSC strings are junk
+constexpr std::string_view PASTE_END = "\x1b[201~";
+
+// Kitty's code points for the keypad keys (57399 KP_0 ... 57427 KP_BEGIN).
+constexpr char32_t KITTY_KP_0 = 57399;
+constexpr char32_t KITTY_KP_BEGIN = 57427;
+
+// The parameters of a CSI or SS3 sequence: numbers split by ';', sub-numbers by ':'.
+struct Params {
+    static constexpr int MAX = 8;
+    static constexpr int MISSING = -1;
+    char leader = 0;  // '<', '=', '>' or '?'
+    int count = 0;
+    std::array<std::array<int, 4>, MAX> values{};
+
+    int get(int index, int sub = 0, int fallback = MISSING) const {
+        if (index >= count) return fallback;
+        const int v = values[index][sub];
+        return v == MISSING ? fallback : v;
+    }
+    // The modifier bits of a parameter "1 + mask" (Shift 1, Alt 2, Ctrl 4); other bits such as
+    // Caps Lock and Num Lock are not the PC's business.
+    int mods(int index) const {
+        const int m = get(index, 0, 1);
+        return m >= 1 ? (m - 1) & (MOD_SHIFT | MOD_ALT | MOD_CTRL) : 0;
+    }
+};
+
+Params parse_params(std::string_view bytes) {
+    Params p;
+    std::size_t i = 0;
+    if (!bytes.empty() && bytes[0] >= '<' && bytes[0] <= '?') p.leader = bytes[i++];
+    for (auto& v : p.values) v.fill(Params::MISSING);
+    if (i == bytes.size()) return p;
+    p.count = 1;
+    int sub = 0;
+    for (; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == ';') {
+            if (p.count == Params::MAX) break;
+            ++p.count;
+            sub = 0;
+        } else if (c == ':') {
+            if (sub < 3) ++sub;
+        } else if (c >= '0' && c <= '9') {
+            int& v = p.values[p.count - 1][sub];
+            if (v == Params::MISSING) v = 0;
+            if (v < 1000000) v = v * 10 + (c - '0');
+        }
+    }
+    return p;
+}
+
+std::optional<KeyEvent> control_key(std::uint8_t b, int mods, bool eraseIsDelete) {
+    switch (b) {
+        case 0x00:
+            return pc_char_key('2', mods | MOD_CTRL);
+        case 0x08:
+            if (eraseIsDelete) return pc_char_key('h', mods | MOD_CTRL);
+            return pc_special_key(PcKey::Backspace, mods);
+        case 0x09:
+            return pc_special_key(PcKey::Tab, mods);
+        case 0x0D:
+            return pc_special_key(PcKey::Enter, mods);
+        case 0x1B:
+            return pc_special_key(PcKey::Esc, mods);
+        case 0x1C:
+            return pc_char_key('\\', mods | MOD_CTRL);
+        case 0x1D:
+            return pc_char_key(']', mods | MOD_CTRL);
+        case 0x1E:
+            return pc_char_key('6', mods | MOD_CTRL);
+        case 0x1F:
+            return pc_char_key('-', mods | MOD_CTRL);
+        case 0x7F:
+            return pc_special_key(PcKey::Backspace, mods);
+        default:
+            break;
+    }
+    if (b >= 0x01 && b <= 0x1A) return pc_char_key(static_cast<char>('a' + b - 1), mods | MOD_CTRL);
+    return std::nullopt;
+}
+
+// A Unicode character typed or pasted: the cp437 byte that shows it. The glyph bytes below 0x20
+// and 0x7F are link glyphs and control bytes inside a record, so text never produces them.
+std::optional<KeyEvent> typed_unicode(char32_t c) {
+    const std::optional<std::uint8_t> b = unicode_to_cp437(c);
+    if (!b || *b < 0x20 || *b == 0x7F) return std::nullopt;
+    if (*b < 0x80) return pc_char_key(static_cast<char>(*b), 0);
+    return pc_typed_byte(*b);
+}
+
+std::optional<KeyEvent> kitty_keypad_key(char32_t c, int mods) {
+    static constexpr std::array<PcKey, 10> MOVES = {
+        PcKey::Left, PcKey::Right, PcKey::Up,  PcKey::Down, PcKey::PgUp,
+        PcKey::PgDn, PcKey::Home,  PcKey::End, PcKey::Ins,  PcKey::Del};
+    const int n = static_cast<int>(c - KITTY_KP_0);
+    if (n <= 9) return pc_keypad_digit(static_cast<char>('0' + n), mods);
+    switch (n) {
+        case 10:
+            return pc_keypad_digit('.', mods);
+        case 11:
+            return pc_special_key(PcKey::KeypadSlash, mods);
+        case 12:
+            return pc_special_key(PcKey::KeypadStar, mods);
+        case 13:
+            return pc_special_key(PcKey::KeypadMinus, mods);
+        case 14:
+            return pc_special_key(PcKey::KeypadPlus, mods);
+        case 15:
+            return pc_special_key(PcKey::KeypadEnter, mods);
+        case 16:
+            return pc_char_key('=', mods);
+        case 17:
+            return pc_char_key(',', mods);
+        case 28:
+            return pc_special_key(PcKey::Centre, mods);
+        default:
+            return pc_special_key(MOVES[n - 18], mods);
+    }
+}
+
+// A key named by its code point, as kitty's CSI u and xterm's modifyOtherKeys name it.
+std::optional<KeyEvent> codepoint_key(char32_t c, int mods) {
+    switch (c) {
+        case 8:
+        case 127:
+            return pc_special_key(PcKey::Backspace, mods);
+        case 9:
+            return pc_special_key(PcKey::Tab, mods);
+        case 13:
+            return pc_special_key(PcKey::Enter, mods);
+        case 27:
+            return pc_special_key(PcKey::Esc, mods);
+        default:
+            break;
+    }
+    if (c >= 0x20 && c < 0x7F) return pc_char_key(static_cast<char>(c), mods);
+    if (c < 0x20) return control_key(static_cast<std::uint8_t>(c), mods, true);
+    if (c >= KITTY_KP_0 && c <= KITTY_KP_BEGIN) return kitty_keypad_key(c, mods);
+    // Other private-use code points are keys the PC lacks (F13, media, lone modifiers).
+    if (c >= 0xE000 && c <= 0xF8FF) return std::nullopt;
+    if (mods & (MOD_CTRL | MOD_ALT)) return std::nullopt;
+    return typed_unicode(c);
+}
+
+// CSI n ~ (VT220 editing and function keys).
+std::optional<KeyEvent> tilde_key(int n, int mods) {
+    PcKey key;
+    switch (n) {
+        case 1:
+        case 7:
+            key = PcKey::Home;
+            break;
+        case 2:
+            key = PcKey::Ins;
+            break;
+        case 3:
+            key = PcKey::Del;
+            break;
+        case 4:
+        case 8:
+            key = PcKey::End;
+            break;
+        case 5:
+            key = PcKey::PgUp;
+            break;
+        case 6:
+            key = PcKey::PgDn;
+            break;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 11);
+            break;
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            key = static_cast<PcKey>(static_cast<int>(PcKey::F6) + n - 17);
+            break;
+        case 23:
+            key = PcKey::F11;
+            break;
+        case 24:
+            key = PcKey::F12;
+            break;
+        default:
+            return std::nullopt;
+    }
+    return pc_special_key(key, mods);
+}
+
+// The final letters that CSI 1;m X and SS3 X share.
+std::optional<PcKey> cursor_final(char f) {
+    switch (f) {
+        case 'A':
+            return PcKey::Up;
+        case 'B':
+            return PcKey::Down;
+        case 'C':
+            return PcKey::Right;
+        case 'D':
+            return PcKey::Left;
+        case 'E':
+            return PcKey::Centre;
+        case 'F':
+            return PcKey::End;
+        case 'H':
+            return PcKey::Home;
+        case 'P':
+            return PcKey::F1;
+        case 'Q':
+            return PcKey::F2;
+        case 'R':
+            return PcKey::F3;
+        case 'S':
+            return PcKey::F4;
+        default:
+            return std::nullopt;
+    }
+}
+
+// rxvt's modified arrows: CSI a-d with Shift, SS3 a-d with Ctrl.
+std::optional<PcKey> rxvt_arrow(char f) {
+    if (f < 'a' || f > 'd') return std::nullopt;
+    return cursor_final(static_cast<char>(f - 'a' + 'A'));
+}
+
+bool is_param_byte(char c) {
+    return c >= 0x30 && c <= 0x3F;
+}
+bool is_intermediate_byte(char c) {
+    return c >= 0x20 && c <= 0x2F;
+}
+bool is_final_byte(char c) {
+    return c >= 0x40 && c <= 0x7E;
+}
+
+}  // namespace
+
+std::optional<KeyEvent> KeyDecoder::nextKey() {
+    if (keys_.empty()) return std::nullopt;
+    const KeyEvent k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+void KeyDecoder::feed(std::string_view bytes) {
+    pending_.append(bytes);
+    process(false);
+}
+
+void KeyDecoder::flushTimeout() {
+    process(true);
+}
+
+void KeyDecoder::process(bool timedOut) {
+    std::size_t pos = 0;
+    while (pos < pending_.size()) {
+        const std::string_view rest(pending_.data() + pos, pending_.size() - pos);
+        Step step = inPaste_ ? parsePaste(rest, timedOut) : parse(rest, timedOut);
+        if (step.status == Status::NeedMore) {
+            if (!timedOut) break;
+            step = Step::skip(rest.size());  // nothing more will come
+        }
+        if (step.key) keys_.push_back(*step.key);
+        pos += step.length;
+    }
+    pending_.erase(0, pos);
+}
+
+KeyDecoder::Step KeyDecoder::parse(std::string_view s, bool timedOut) {
+    const auto b = static_cast<std::uint8_t>(s[0]);
+    if (b == ESC) return parseEscape(s, timedOut);
+    if (b < 0x20 || b == 0x7F) {
+        const auto key = control_key(b, 0, settings_.eraseIsDelete);
+        return Step::of(1, key);
+    }
+    if (b < 0x80) {
+        const auto key = pc_char_key(static_cast<char>(b), 0);
+        return Step::of(1, key);
+    }
+    return parseText(s);
+}
+
+KeyDecoder::Step KeyDecoder::parseEscape(std::string_view s, bool timedOut) {
+    auto alt = [](char c) {
+        const auto key = pc_char_key(c, MOD_ALT);
+        return Step::of(2, key);
+    };
+    if (s.size() == 1) {
+        if (!timedOut) return Step::more();
+        return Step::of(1, pc_special_key(PcKey::Esc, 0));
+    }
+    const char c = s[1];
+    // ESC followed by the introducer alone: after the wait it was Alt with that key.
+    if (s.size() == 2 && (c == '[' || c == 'O' || c == 'P' || c == ']')) {
+        return timedOut ? alt(c) : Step::more();
+    }
+    switch (c) {
+        case '[':
+            if (s[2] == '[') {  // the Linux console's F1-F5: CSI [ A-E
+                if (s.size() < 4) return Step::more();
+                if (s[3] < 'A' || s[3] > 'E') return Step::skip(3);
+                const auto key =
+                    pc_special_key(static_cast<PcKey>(static_cast<int>(PcKey::F1) + s[3] - 'A'), 0);
+                return Step::of(4, key);
+            }
+            return parseCsi(s);
+        case 'O':
+            return parseSs3(s);
+        case 'P': {
+            // Only the shapes of the replies we ask for start a DCS; else it is Alt+Shift+P.
+            const char d = s[2];
+            if (d == '>' || d == '!' || d == '$' || d == '+' || (d >= '0' && d <= '9')) {
+                return parseString(s, true);
+            }
+            return alt(c);
+        }
+        case ']':
+            if (s[2] >= '0' && s[2] <= '9') return parseString(s, false);
+            return alt(c);
+        case ESC:
+            return Step::of(1, pc_special_key(PcKey::Esc, 0));
+        default:
+            break;
+    }
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b < 0x20 || b == 0x7F) {
+        const auto key = control_key(b, MOD_ALT, settings_.eraseIsDelete);
+        return Step::of(2, key);
+    }
+    if (b < 0x80) return alt(c);
+    // The PC has no Alt code for characters outside ASCII: the character comes as typed.
+    return Step::skip(1);
+}
+
+KeyDecoder::Step KeyDecoder::parseCsi(std::string_view s) {
+    std::size_t i = 2;
+    while (i < s.size() && is_param_byte(s[i])) ++i;
+    const std::size_t paramsEnd = i;
+    while (i < s.size() && is_intermediate_byte(s[i])) ++i;
+    if (i == s.size()) {
+        return s.size() > MAX_SEQUENCE ? Step::skip(s.size()) : Step::more();
+    }
+    const char final = s[i];
+    if (!is_final_byte(final)) return Step::skip(i);  // broken off; read on from here
+    const std::size_t length = i + 1;
+    const Params p = parse_params(s.substr(2, paramsEnd - 2));
+    const bool intermediates = i > paramsEnd;
+
+    if (p.leader != 0 || intermediates) {
+        // Replies: kitty keyboard flags, device attributes; others are swallowed unread.
+        if (p.leader == '?' && !intermediates && final == 'u') {
+            replies_.kittyKeyboard = true;
+            replies_.kittyFlags = p.get(0, 0, 0);
+        } else if (p.leader == '?' && !intermediates && final == 'c') {
+            replies_.deviceAttributes = true;
+        }
+        return Step::skip(length);
+    }
+
+    std::optional<KeyEvent> key;
+    if (final == '~') {
+        const int n = p.get(0, 0, 0);
+        if (n == 200) {
+            inPaste_ = true;
+            pasteAfterCr_ = false;
+            return Step::skip(length);
+        }
+        if (n == 27) {  // modifyOtherKeys: CSI 27;m;c ~
+            const int c = p.get(2, 0, -1);
+            if (c >= 0) key = codepoint_key(static_cast<char32_t>(c), p.mods(1));
+        } else {
+            key = tilde_key(n, p.mods(1));
+        }
+    } else if (final == 'u') {  // kitty: CSI code[:alternates];mods[:event] u
+        const int code = p.get(0, 0, -1);
+        const bool release = p.get(1, 1, 1) == 3;
+        if (code >= 0 && !release) key = codepoint_key(static_cast<char32_t>(code), p.mods(1));
+    } else if (final == 'Z') {
+        key = pc_special_key(PcKey::Tab, p.mods(1) | MOD_SHIFT);
+    } else if (const auto k = cursor_final(final)) {
+        // A first number other than 1 makes CSI r;c R a cursor report, not F3.
+        const int first = p.get(0, 0, 1);
+        if (first == 1) key = pc_special_key(*k, p.mods(1));
+    } else if (const auto k2 = rxvt_arrow(final)) {
+        key = pc_special_key(*k2, MOD_SHIFT);
+    }
+    return Step::of(length, key);
+}
+
+KeyDecoder::Step KeyDecoder::parseSs3(std::string_view s) {
+    std::size_t i = 2;
+    while (i < s.size() && is_param_byte(s[i])) ++i;
+    if (i == s.size()) {
+        return s.size() > MAX_SEQUENCE ? Step::skip(s.size()) : Step::more();
+    }
+    const char final = s[i];
+    if (!is_final_byte(final)) {
+        if (i > 2) return Step::skip(i);
+        const auto key = pc_char_key('O', MOD_ALT);
+        return Step::of(2, key);
+    }
+    const std::size_t length = i + 1;
+    // Old xterms put the modifier straight after SS3 (SS3 5 P); others write SS3 1;5 P.
+    const Params p = parse_params(s.substr(2, i - 2));
+    const int mods = p.count > 0 ? p.mods(p.count - 1) : 0;
+
+    std::optional<KeyEvent> key;
+    if (const auto k = cursor_final(final)) {
+        key = pc_special_key(*k, mods);
+    } else if (const auto k2 = rxvt_arrow(final)) {
+        key = pc_special_key(*k2, MOD_CTRL);
+    } else if (final >= 'p' && final <= 'y') {  // application keypad digits
+        key = pc_keypad_digit(static_cast<char>('0' + final - 'p'), mods);
+    } else {
+        switch (final) {
+            case 'n':
+                key = pc_keypad_digit('.', mods);
+                break;
+            case 'M':
+                key = pc_special_key(PcKey::KeypadEnter, mods);
+                break;
+            case 'j':
+                key = pc_special_key(PcKey::KeypadStar, mods);
+                break;
+            case 'k':
+                key = pc_special_key(PcKey::KeypadPlus, mods);
+                break;
+            case 'm':
+                key = pc_special_key(PcKey::KeypadMinus, mods);
+                break;
+            case 'o':
+                key = pc_special_key(PcKey::KeypadSlash, mods);
+                break;
+            case 'X':
+                key = pc_char_key('=', mods);
+                break;
+            case 'l':
+                key = pc_char_key(',', mods);
+                break;
+            default:
+                break;
+        }
+    }
+    return Step::of(length, key);
+}
+
+// A DCS or OSC string up to its terminator (ST, or BEL for OSC). XTVERSION's text is kept.
+KeyDecoder::Step KeyDecoder::parseString(std::string_view s, bool isDcs) {
+    for (std::size_t i = 2; i < s.size(); ++i) {
+        const char c = s[i];
+        std::size_t end = 0;
+        if (c == 0x07 && !isDcs) {
+            end = i + 1;
+        } else if (c == ESC) {
+            if (i + 1 == s.size()) break;
+            if (s[i + 1] != '\\') return Step::skip(i);  // broken off by a new sequence
+            end = i + 2;
+        } else {
+            continue;
+        }
+        const std::string_view body = s.substr(2, i - 2);
+        if (isDcs && body.size() >= 2 && body.substr(0, 2) == ">|") {
+            replies_.version = std::string(body.substr(2));
+        }
+        return Step::skip(end);
+    }
+    return s.size() > MAX_STRING ? Step::skip(s.size()) : Step::more();
+}
+
+KeyDecoder::Step KeyDecoder::parseText(std::string_view s) {
+    const auto b = static_cast<std::uint8_t>(s[0]);
+    std::size_t length = 0;
+    char32_t c = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        length = 2;
+        c = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3;
+        c = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4;
+        c = b & 0x07;
+    } else {
+        return Step::skip(1);  // not a lead byte
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i == s.size()) return Step::more();
+        const auto cont = static_cast<std::uint8_t>(s[i]);
+        if ((cont & 0xC0) != 0x80) return Step::skip(1);
+        c = (c << 6) | (cont & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not characters.
+    const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return Step::skip(1);
+    const auto key = typed_unicode(c);
+    return Step::of(length, key);
+}
+
+KeyDecoder::Step KeyDecoder::parsePaste(std::string_view s, bool timedOut) {
+    const auto b = static_cast<std::uint8_t>(s[0]);
+    const bool afterCr = pasteAfterCr_;
+    pasteAfterCr_ = b == 0x0D;
+    if (b == ESC) {
+        if (s.substr(0, PASTE_END.size()) == PASTE_END) {
+            inPaste_ = false;
+            return Step::skip(PASTE_END.size());
+        }
+        if (s.size() < PASTE_END.size() && PASTE_END.substr(0, s.size()) == s) {
+            if (!timedOut) return Step::more();
+            // Nothing followed: this was the Esc key, and the paste's end got lost.
+            inPaste_ = false;
+            if (s.size() == 1) return Step::of(1, pc_special_key(PcKey::Esc, 0));
+            return Step::skip(s.size());
+        }
+        return Step::skip(1);  // pasted escape sequences are not commands
+    }
+    // Pasted lines end in CR, LF or CR LF; each ending is one Enter.
+    if (b == 0x0D || (b == 0x0A && !afterCr)) {
+        return Step::of(1, pc_special_key(PcKey::Enter, 0));
+    }
+    if (b == 0x09) return Step::of(1, pc_special_key(PcKey::Tab, 0));
+    if (b < 0x20 || b == 0x7F) return Step::skip(1);
+    if (b < 0x80) {
+        const auto key = pc_char_key(static_cast<char>(b), 0);
+        return Step::of(1, key);
+    }
+    return parseText(s);
+}
+
+}  // namespace qn
