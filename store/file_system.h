@@ -11,6 +11,7 @@
 namespace qn {
 
 enum class OpenMode {
+    READ_ONLY,         // an existing file, for reading only
     READ_WRITE,        // an existing file, for reading and writing
     CREATE_EXCLUSIVE,  // a new file that must not exist yet, for reading and writing
     APPEND,            // an existing file, writes go to its end

@@ -19,7 +19,7 @@ int MemoryFileSystem::open(const std::string& path, OpenMode mode) {
         return -1;
     }
     int fd = nextFd_++;
-    open_[fd] = Handle{it->second, mode == OpenMode::APPEND};
+    open_[fd] = Handle{it->second, mode == OpenMode::APPEND, mode == OpenMode::READ_ONLY};
     return fd;
 }
 
@@ -55,6 +55,10 @@ ssize_t MemoryFileSystem::pread(int fd, void* buffer, std::size_t count, off_t o
 ssize_t MemoryFileSystem::pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
     Handle* h = handle(fd);
     if (!h) return -1;
+    if (h->readOnly) {
+        errno = EBADF;
+        return -1;
+    }
     if (offset < 0) {
         errno = EINVAL;
         return -1;
@@ -69,6 +73,10 @@ ssize_t MemoryFileSystem::pwrite(int fd, const void* buffer, std::size_t count, 
 int MemoryFileSystem::ftruncate(int fd, off_t length) {
     Handle* h = handle(fd);
     if (!h) return -1;
+    if (h->readOnly) {
+        errno = EBADF;
+        return -1;
+    }
     if (length < 0) {
         errno = EINVAL;
         return -1;

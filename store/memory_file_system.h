@@ -35,6 +35,7 @@ class MemoryFileSystem final : public FileSystem {
     struct Handle {
         std::shared_ptr<Bytes> file;
         bool append = false;
+        bool readOnly = false;
     };
     Handle* handle(int fd);
 

@@ -9,6 +9,9 @@ namespace qn {
 int PosixFileSystem::open(const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
+        case OpenMode::READ_ONLY:
+            flags |= O_RDONLY;
+            break;
         case OpenMode::READ_WRITE:
             flags |= O_RDWR;
             break;

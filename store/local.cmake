@@ -1,0 +1,20 @@
+# qndoc: the document checker and dump; the store fuzzer and benchmark.
+add_executable(qndoc "${CMAKE_CURRENT_SOURCE_DIR}/main_qndoc.cpp")
+target_link_libraries(qndoc PRIVATE qn_store)
+install(TARGETS qndoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(QN_FUZZ)
+    add_executable(store_fuzz "${PROJECT_SOURCE_DIR}/tests/store/fuzz/store_fuzz.cpp")
+    target_compile_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(store_fuzz PRIVATE qn_store)
+    add_dependencies(qn_fuzzers store_fuzz)
+    add_test(NAME store_fuzz_seeds
+             COMMAND store_fuzz -runs=0 "${PROJECT_SOURCE_DIR}/tests/store/fuzz_corpus")
+    set_tests_properties(store_fuzz_seeds PROPERTIES LABELS fuzz)
+endif()
+
+if(QN_BENCH)
+    add_executable(store_bench "${PROJECT_SOURCE_DIR}/tests/store/bench/store_bench.cpp")
+    target_link_libraries(store_bench PRIVATE qn_store benchmark::benchmark)
+endif()

@@ -1,0 +1,147 @@
+// A new document's two files, byte for byte, and what create and open do around them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+#include "store/document_check.h"
+#include "store/fault_file_system.h"
+#include "store/memory_file_system.h"
+#include "store/record_store.h"
+#include "support/temp_dir.h"
+
+namespace qn {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ::testing::IsEmpty;
+
+Bytes expected_index() {
+    Bytes b(4096, 0);
+    b[0] = 0x80;               // block 0 in use
+    b[2051] = 1;               // highest number 1
+    b[2055] = 2;               // last entry index 0, two tree-map items
+    b[2059] = 1, b[2061] = 1;  // item 0: record 1, depth 0, 1 block; item 1 zero
+    b[2071] = 1;               // entry 0 at 2068: record 1, parent 0, block 0
+    return b;                  // terminator entry at 2078: zero
+}
+
+Bytes expected_data() {
+    Bytes b(4097, 0);
+    b[0] = 0x53;
+    b[62] = 1;     // record number 1 at 59
+    b[67] = 0x08;  // the empty text, then its NUL
+    return b;
+}
+
+Bytes read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(NewDocument, BothFilesOnDiskMatchTheLayoutByteForByte) {
+    test::TempDir dir;
+    PosixFileSystem files;
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, dir.path("letters"));
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    store.close_document(OPEN_SLOT);
+
+    EXPECT_EQ(read_file(dir.path("letters.idx")), expected_index());
+    EXPECT_EQ(read_file(dir.path("letters.dat")), expected_data());
+    EXPECT_THAT(check_document(files, dir.path("letters")), IsEmpty());
+}
+
+TEST(NewDocument, BufferHoldsTheEmptyRootAndTheDocumentReopens) {
+    MemoryFileSystem files;
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    EXPECT_EQ(buffer->number, ROOT_RECORD);
+    EXPECT_EQ(buffer->parent, NO_RECORD);
+    EXPECT_EQ(buffer->firstBlock, BlockNumber(0));
+    EXPECT_EQ(buffer->textView(), "\x08");
+
+    ASSERT_EQ(store.reopen_document(OPEN_SLOT), 0);
+    EXPECT_EQ(store.slot(OPEN_SLOT).dataBlocks, 8u);
+    EXPECT_EQ(store.slot(OPEN_SLOT).pageKeys.pageCount(), 1);
+    auto loaded = std::make_unique<RecordBuffer>();
+    ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *loaded), 0);
+    EXPECT_EQ(loaded->textView(), "\x08");
+    EXPECT_EQ(store.record_level(ROOT_RECORD), 1);
+}
+
+TEST(NewDocument, CreateOverAnExistingIndexReturns17AndCreatesNothing) {
+    MemoryFileSystem files;
+    files.put("doc.idx", {1, 2, 3});
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    EXPECT_EQ(store.create_document(OPEN_SLOT, *buffer), EEXIST);
+    EXPECT_EQ(files.contents("doc.idx"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(files.exists("doc.dat"));
+    EXPECT_FALSE(store.slot(OPEN_SLOT).isOpen());
+    EXPECT_EQ(files.open_descriptors(), 0);
+}
+
+TEST(NewDocument, CreateBesideAnExistingDataFileLeavesNoNewIndexBehind) {
+    MemoryFileSystem files;
+    files.put("doc.dat", {9, 9});
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    EXPECT_EQ(store.create_document(OPEN_SLOT, *buffer), EEXIST);
+    EXPECT_FALSE(files.exists("doc.idx"));
+    EXPECT_EQ(files.contents("doc.dat"), (Bytes{9, 9}));
+    EXPECT_EQ(files.open_descriptors(), 0);
+}
+
+TEST(NewDocument, OpenOfAMissingDocumentReturnsTheSystemError) {
+    MemoryFileSystem files;
+    RecordStore store(files);
+    store.set_base_name(OPEN_SLOT, "absent");
+    EXPECT_EQ(store.open_document(OPEN_SLOT), ENOENT);
+    EXPECT_FALSE(store.slot(OPEN_SLOT).isOpen());
+
+    // An index without its data file is refused the same way and leaves nothing open.
+    files.put("absent.idx", expected_index());
+    EXPECT_EQ(store.open_document(OPEN_SLOT), ENOENT);
+    EXPECT_EQ(files.open_descriptors(), 0);
+}
+
+TEST(NewDocument, SecondOpenOfAnOpenSlotDoesNothing) {
+    MemoryFileSystem disk;
+    FaultFileSystem files(disk);
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    files.reset_counts();
+    EXPECT_EQ(store.open_document(OPEN_SLOT), 0);
+    EXPECT_EQ(files.calls(), 0u);
+}
+
+TEST(NewDocument, BothSlotsHoldTheirOwnDocuments) {
+    MemoryFileSystem files;
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "one");
+    store.set_base_name(TRANSFER_SLOT, "two");
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    ASSERT_EQ(store.create_document(TRANSFER_SLOT, *buffer), 0);
+    store.set_wanted_child_ordinal(1);
+    EXPECT_EQ(store.new_child_record(TRANSFER_SLOT, *buffer), RecordNumber(2));
+    IndexEntry entry;
+    EXPECT_FALSE(store.find_record(OPEN_SLOT, RecordNumber(2), entry));
+    EXPECT_TRUE(store.find_record(TRANSFER_SLOT, RecordNumber(2), entry));
+    store.close_document(TRANSFER_SLOT);
+    EXPECT_TRUE(store.slot(OPEN_SLOT).isOpen());
+    EXPECT_FALSE(store.slot(TRANSFER_SLOT).isOpen());
+}
+
+}  // namespace
+}  // namespace qn
