@@ -262,7 +262,8 @@ class SharedHandoffBlock {
     }
 
     // The editor's side: argument 2 must be the decimal number of an open descriptor of a
-    // 1062-byte shared file opened for reading and writing.
+    // 1062-byte shared file opened for reading and writing. The descriptor is closed on exec
+    // from here on.
     static std::optional<SharedHandoffBlock> attach(std::string_view descriptorText,
                                                     std::string& error) {
         static constexpr const char* notStarted = "qnmain must be started by qnstart";
@@ -282,7 +283,12 @@ class SharedHandoffBlock {
             return std::nullopt;
         }
         auto mapped = map(fd, false, error);
-        if (!mapped) error = std::string(notStarted) + ": " + error;
+        if (!mapped) {
+            error = std::string(notStarted) + ": " + error;
+            return mapped;
+        }
+        // The editor's own children (the print command) have no business with the block.
+        fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
         return mapped;
     }
 

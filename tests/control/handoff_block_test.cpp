@@ -177,6 +177,8 @@ TEST(SharedHandoffBlock, EditorSeesWhatTheLauncherCreated) {
         << "the descriptor must survive exec of the editor";
     auto editor = SharedHandoffBlock::attach(std::to_string(launcher->descriptor()), error);
     ASSERT_TRUE(editor) << error;
+    EXPECT_NE(fcntl(editor->descriptor(), F_GETFD) & FD_CLOEXEC, 0)
+        << "the editor's own children must not inherit the block";
     EXPECT_EQ(editor->block().status(), 0);
     editor->block().setProgramCommand("ls;pwd");
     EXPECT_EQ(launcher->block().programCommand(), "ls;pwd");

@@ -1,0 +1,266 @@
+#include "output/printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "screen/console.h"
+#include "screen/cp437.h"
+#include "screen/message_line.h"
+
+extern char** environ;
+
+namespace qn {
+
+namespace {
+
+constexpr std::size_t SEND_CHUNK = 4096;
+// How long one write waits for a print command that does not read; with the retry limit this
+// gives a stalled printer over a minute before the question, unless Esc is pressed.
+constexpr int NOT_READY_WAIT_MS = 5;
+
+bool is_executable_file(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string find_on_path(std::string_view name, std::string_view dirs) {
+    while (!dirs.empty()) {
+        auto colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + std::string(name);
+        if (is_executable_file(candidate)) return candidate;
+        if (colon == dirs.npos) break;
+        dirs.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+void reap(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
+
+// ---- the print command ----
+
+PrintCommand::PrintCommand(std::vector<std::string> argv) : argv_(std::move(argv)) {}
+
+PrintCommand::~PrintCommand() {
+    if (child_ > 0 || socket_ >= 0) abort();
+}
+
+std::vector<std::string> PrintCommand::standard_command(const char* quillnestPrinter,
+                                                        const char* path) {
+    if (quillnestPrinter && *quillnestPrinter) return {"/bin/sh", "-c", quillnestPrinter};
+    std::string lp = find_on_path("lp", path ? path : "");
+    if (!lp.empty()) return {lp};
+    return {};
+}
+
+DeviceResult PrintCommand::open() {
+    if (argv_.empty()) return DeviceResult::Failed;
+    int sv[2];
+    // A socket rather than a pipe: send() with MSG_NOSIGNAL reports a print command that died
+    // as an error instead of killing the editor with SIGPIPE.
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return DeviceResult::Failed;
+    fcntl(sv[0], F_SETFL, fcntl(sv[0], F_GETFL) | O_NONBLOCK);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, sv[1], STDIN_FILENO);
+    // Whatever the command says would land on the editor's screen.
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM}) sigaddset(&defaults, s);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> cargv;
+    for (auto& a : argv_) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    pid_t pid = -1;
+    int rc = posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(sv[1]);
+    if (rc != 0) {
+        ::close(sv[0]);
+        return DeviceResult::Failed;
+    }
+    socket_ = sv[0];
+    child_ = pid;
+    return DeviceResult::Done;
+}
+
+DeviceResult PrintCommand::write(std::string_view bytes, std::size_t& sent) {
+    sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(socket_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{socket_, POLLOUT, 0};
+            if (poll(&p, 1, NOT_READY_WAIT_MS) <= 0) return DeviceResult::NotReady;
+        } else {
+            return DeviceResult::Failed;
+        }
+    }
+    return DeviceResult::Done;
+}
+
+DeviceResult PrintCommand::close() {
+    ::close(socket_);
+    socket_ = -1;
+    int status = 0;
+    pid_t w;
+    do w = waitpid(child_, &status, 0);
+    while (w < 0 && errno == EINTR);
+    child_ = -1;
+    return w > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? DeviceResult::Done
+                                                                  : DeviceResult::Failed;
+}
+
+void PrintCommand::abort() {
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    if (child_ > 0) {
+        kill(child_, SIGTERM);
+        reap(child_);
+    }
+    child_ = -1;
+}
+
+// ---- the printer ----
+
+Printer::Printer(Console& console, PrintDevice& device) : console_(console), device_(device) {}
+
+Printer::~Printer() {
+    if (deviceOpen_) device_.abort();
+}
+
+void Printer::begin() {
+    if (deviceOpen_) device_.abort();
+    deviceOpen_ = false;
+    state_ = 0;
+    pending_.clear();
+    sentToDevice_.clear();
+}
+
+void Printer::end() {
+    for (;;) {
+        drain(true);
+        if (abandoned() || !deviceOpen_) break;
+        deviceOpen_ = false;
+        if (device_.close() == DeviceResult::Done) break;
+        pending_.insert(0, sentToDevice_);
+        sentToDevice_.clear();
+        if (!retryAfter(DeviceResult::Failed)) break;
+    }
+    pending_.clear();
+    sentToDevice_.clear();
+}
+
+void Printer::putChar(std::uint8_t c) {
+    if (abandoned()) return;
+    if ((c < 32 && c != '\r' && c != '\n' && c != '\f') || c >= 128) c = ' ';
+    state_ = 0;
+    pending_.push_back(static_cast<char>(c));
+    if (pending_.size() >= SEND_CHUNK) drain(false);
+}
+
+void Printer::putString(std::string_view s) {
+    for (char c : s) {
+        if (abandoned()) return;
+        putChar(static_cast<std::uint8_t>(c));
+    }
+}
+
+void Printer::putRaw(std::string_view bytes) {
+    if (abandoned()) return;
+    pending_.append(bytes);
+    drain(false);
+}
+
+void Printer::printScreen(const CellGrid& grid) {
+    // Taken before printing starts: the printer question paints over the message line.
+    std::string text;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        int last = SCREEN_COLUMNS;
+        while (last > 0 && (grid.at(row, last).ch == ' ' || grid.at(row, last).ch == 0)) --last;
+        for (int column = 1; column <= last; ++column)
+            append_cp437_utf8(text, grid.at(row, column).ch);
+        text += "\r\n";
+    }
+    begin();
+    putRaw(text);
+    end();
+}
+
+// Sends what is pending: everything when `all`, otherwise whole chunks only.
+void Printer::drain(bool all) {
+    while (!abandoned() && !pending_.empty() && (all || pending_.size() >= SEND_CHUNK)) {
+        if (!deviceOpen_) {
+            DeviceResult r = device_.open();
+            if (r == DeviceResult::Done) {
+                deviceOpen_ = true;
+            } else if (!retryAfter(r)) {
+                return;
+            }
+            continue;
+        }
+        std::size_t sent = 0;
+        DeviceResult r = device_.write(pending_, sent);
+        sentToDevice_.append(pending_, 0, sent);
+        pending_.erase(0, sent);
+        if (sent > 0) state_ = 0;
+        if (r == DeviceResult::Done) continue;
+        if (r == DeviceResult::Failed) {
+            device_.abort();
+            deviceOpen_ = false;
+            pending_.insert(0, sentToDevice_);
+            sentToDevice_.clear();
+        }
+        if (!retryAfter(r)) return;
+    }
+}
+
+// The printer-error handler: true to try the output again, false when the job is abandoned.
+bool Printer::retryAfter(DeviceResult failure) {
+    if (failure == DeviceResult::NotReady && state_ < PRINTER_RETRY_LIMIT) {
+        bool esc = false;
+        if (console_.keyWaiting()) esc = console_.readKey().code == key::ESC;
+        ++state_;
+        if (!esc) return true;
+    }
+    if (showMessage(console_, PRINTER_NOT_WORKING, MESSAGE_YES_NO) == 'N') {
+        state_ = PRINTER_ABANDONED;
+        if (deviceOpen_) device_.abort();
+        deviceOpen_ = false;
+        pending_.clear();
+        sentToDevice_.clear();
+        return false;
+    }
+    showMessage(console_, PRINTING_RETRY_BANNER, MESSAGE_BANNER);
+    state_ = 0;
+    return true;
+}
+
+}  // namespace qn

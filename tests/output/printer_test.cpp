@@ -1,0 +1,226 @@
+#include "output/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "screen/console.h"
+#include "screen/scripted_backend.h"
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A printer whose answers the test sets: one entry of `jobs` per open(), with how it ended.
+struct FakeDevice : PrintDevice {
+    struct Job {
+        std::string bytes;
+        std::string ending = "open";  // "closed" or "aborted"
+    };
+    DeviceResult open() override {
+        if (!opens.empty()) {
+            DeviceResult r = opens.front();
+            opens.pop_front();
+            if (r != DeviceResult::Done) return r;
+        }
+        jobs.push_back({});
+        return DeviceResult::Done;
+    }
+    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
+        sent = 0;
+        if (!writes.empty()) {
+            DeviceResult r = writes.front();
+            writes.pop_front();
+            if (writes.empty() && whenWritesRunOut) whenWritesRunOut();
+            if (r != DeviceResult::Done) return r;
+        }
+        jobs.back().bytes.append(bytes);
+        sent = bytes.size();
+        return DeviceResult::Done;
+    }
+    DeviceResult close() override {
+        jobs.back().ending = "closed";
+        if (closes.empty()) return DeviceResult::Done;
+        DeviceResult r = closes.front();
+        closes.pop_front();
+        return r;
+    }
+    void abort() override { jobs.back().ending = "aborted"; }
+
+    std::deque<DeviceResult> opens, writes, closes;
+    std::function<void()> whenWritesRunOut;
+    std::vector<Job> jobs;
+};
+
+struct PrinterTest : ::testing::Test {
+    bool questionShown() const {
+        return backend.lastGrid().rowText(2).find("PRINTER NOT WORKING!") != std::string::npos;
+    }
+    ScriptedBackend backend;
+    Console console{backend};
+    FakeDevice device;
+    Printer printer{console, device};
+};
+
+TEST_F(PrinterTest, ControlAndHighBytesGoAsBlanks) {
+    printer.begin();
+    printer.putString(std::string("a\x01\tb\x80\xff", 6));
+    printer.endLine();
+    printer.formFeed();
+    printer.end();
+    ASSERT_EQ(device.jobs.size(), 1u);
+    EXPECT_EQ(device.jobs[0].bytes, "a  b  \r\n\f");
+    EXPECT_EQ(device.jobs[0].ending, "closed");
+}
+
+TEST_F(PrinterTest, MissingPrinterAskedAboutAndNAbandons) {
+    device.opens = {DeviceResult::Failed};
+    backend.pushChar('n');
+    printer.begin();
+    printer.putString("hello");
+    printer.end();
+    EXPECT_TRUE(questionShown());
+    EXPECT_TRUE(printer.abandoned());
+    EXPECT_EQ(printer.printerState(), PRINTER_ABANDONED);
+    printer.putString("later");  // skipped: nothing reaches the printer
+    printer.end();
+    EXPECT_TRUE(device.jobs.empty());
+
+    printer.begin();  // the next print starts afresh
+    EXPECT_EQ(printer.printerState(), 0);
+}
+
+TEST_F(PrinterTest, YesAfterAFailureSendsTheWholeJobAgain) {
+    // The first print command dies after taking the start of the job, the second one works.
+    device.writes = {DeviceResult::Done, DeviceResult::Failed};
+    backend.pushChar('y');
+    printer.begin();
+    std::string job(5000, 'x');  // more than one chunk
+    job += "end";
+    printer.putString(job);
+    printer.end();
+    ASSERT_EQ(device.jobs.size(), 2u);
+    EXPECT_EQ(device.jobs[0].ending, "aborted");
+    EXPECT_EQ(device.jobs[1].bytes, job);
+    EXPECT_EQ(device.jobs[1].ending, "closed");
+    EXPECT_FALSE(printer.abandoned());
+    EXPECT_NE(backend.lastGrid().rowText(2).find("PRINTING!"), std::string::npos);
+}
+
+TEST_F(PrinterTest, JobRefusedAtTheEndIsAskedAbout) {
+    device.closes = {DeviceResult::Failed};
+    backend.pushChar('Y');
+    printer.begin();
+    printer.putString("page");
+    printer.end();
+    ASSERT_EQ(device.jobs.size(), 2u);
+    EXPECT_EQ(device.jobs[1].bytes, "page");
+    EXPECT_EQ(device.jobs[1].ending, "closed");
+}
+
+TEST_F(PrinterTest, NotReadyIsRetriedSilentlyUpToTheLimit) {
+    // No key is scripted: a question here would run the script out and fail the test.
+    device.writes.assign(PRINTER_RETRY_LIMIT, DeviceResult::NotReady);
+    printer.begin();
+    printer.putString("ok");
+    printer.end();
+    EXPECT_EQ(device.jobs.at(0).bytes, "ok");
+    EXPECT_EQ(printer.printerState(), 0);
+
+    // One failure more than the limit asks the question. The answer is typed only then: keys
+    // typed during the retries are read and dropped.
+    device.jobs.clear();
+    device.writes.assign(PRINTER_RETRY_LIMIT + 1, DeviceResult::NotReady);
+    device.whenWritesRunOut = [this] { backend.pushChar('N'); };
+    printer.begin();
+    printer.putString("no");
+    printer.end();
+    EXPECT_TRUE(questionShown());
+    EXPECT_TRUE(printer.abandoned());
+}
+
+TEST_F(PrinterTest, EscCutsTheRetriesShort) {
+    device.writes = {DeviceResult::NotReady, DeviceResult::NotReady};
+    backend.pushCode(key::ESC).pushChar('Y');
+    printer.begin();
+    printer.putString("text");
+    printer.end();
+    EXPECT_NE(backend.lastGrid().rowText(2).find("PRINTING!"), std::string::npos)
+        << "the question was answered Y";
+    EXPECT_EQ(device.jobs.at(0).bytes, "text") << "Y goes on with the same job";
+    EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
+TEST_F(PrinterTest, PrintScreenSendsTheRowsAsTextLines) {
+    CellGrid grid;
+    const std::string top = "\xC9\xCD\xBB Title";  // a double-line corner, a bar, a corner
+    for (std::size_t i = 0; i < top.size(); ++i)
+        grid.at(1, 1 + static_cast<int>(i)).ch = static_cast<std::uint8_t>(top[i]);
+    grid.at(25, 80).ch = 'z';
+    printer.printScreen(grid);
+    std::string expected = "\u2554\u2550\u2557 Title\r\n";
+    for (int row = 2; row <= 24; ++row) expected += "\r\n";
+    expected += std::string(79, ' ') + "z\r\n";
+    ASSERT_EQ(device.jobs.size(), 1u);
+    EXPECT_EQ(device.jobs[0].bytes, expected);
+}
+
+TEST(PrintCommand, StandardPrinterFromTheSettings) {
+    EXPECT_EQ(PrintCommand::standard_command("lpr -P office", "/usr/bin"),
+              (std::vector<std::string>{"/bin/sh", "-c", "lpr -P office"}));
+
+    char tmpl[] = "/tmp/qn_lp_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    EXPECT_TRUE(PrintCommand::standard_command(nullptr, dir.c_str()).empty());
+    std::ofstream(dir / "lp") << "#!/bin/sh\n";
+    fs::permissions(dir / "lp", fs::perms::owner_all);
+    EXPECT_EQ(PrintCommand::standard_command("", ("/nonexistent:" + dir.string()).c_str()),
+              std::vector<std::string>{(dir / "lp").string()});
+    fs::remove_all(dir);
+}
+
+TEST(PrintCommand, StreamReachesTheCommandsInput) {
+    char tmpl[] = "/tmp/qn_print_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    fs::path out = dir / "printed";
+    PrintCommand command(PrintCommand::standard_command(("cat > " + out.string()).c_str(), ""));
+    ScriptedBackend backend;
+    Console console(backend);
+    Printer printer(console, command);
+    printer.begin();
+    std::string big(100000, 'p');  // more than a socket buffer
+    printer.putString(big);
+    printer.end();
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), big);
+    EXPECT_FALSE(printer.abandoned());
+    fs::remove_all(dir);
+}
+
+TEST(PrintCommand, ACommandThatFailsIsAPrinterError) {
+    // "exit 3" reads nothing: either the writes fail or the job is refused at the end, and the
+    // editor must survive the closed socket.
+    PrintCommand failing({"/bin/sh", "-c", "exit 3"});
+    PrintCommand missing({"/nonexistent/lp"});
+    PrintCommand none({});
+    for (PrintCommand* command : {&failing, &missing, &none}) {
+        ScriptedBackend backend;
+        Console console(backend);
+        Printer printer(console, *command);
+        backend.pushChar('N');
+        printer.begin();
+        printer.putString(std::string(300000, 'q'));
+        printer.end();
+        EXPECT_TRUE(printer.abandoned());
+    }
+}
+
+}  // namespace
+}  // namespace qn
