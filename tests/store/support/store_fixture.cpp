@@ -79,4 +79,48 @@ std::vector<MapItem> StoreFixture::map_items() {
     return items;
 }
 
+std::vector<std::pair<RecordNumber, int>> StoreFixture::expected_map() {
+    std::vector<std::pair<RecordNumber, int>> out;
+    auto walk = [&](auto&& self, RecordNumber n, int depth) -> void {
+        out.emplace_back(n, depth);
+        for (RecordNumber c : children[n]) self(self, c, depth + 1);
+    };
+    walk(walk, ROOT_RECORD, 0);
+    return out;
+}
+
+std::vector<std::pair<RecordNumber, int>> StoreFixture::actual_map() {
+    std::vector<std::pair<RecordNumber, int>> out;
+    for (const MapItem& item : map_items()) {
+        if (item.number != NO_RECORD) out.emplace_back(item.number, item.depth);
+    }
+    return out;
+}
+
+RecordNumber StoreFixture::parent_of(RecordNumber number) {
+    for (auto& [p, kids] : children) {
+        if (std::find(kids.begin(), kids.end(), number) != kids.end()) return p;
+    }
+    return NO_RECORD;
+}
+
+int StoreFixture::move_branch(RecordNumber moved, RecordNumber newParent, int before) {
+    EXPECT_EQ(store.load_record(OPEN_SLOT, newParent, *buffer), 0);
+    int result = store.move_branch_in_map(OPEN_SLOT, newParent, moved, before, buffer->text);
+    if (result != 2) return result;
+    RecordNumber old = parent_of(moved);
+    auto& from = children[old];
+    from.erase(std::find(from.begin(), from.end(), moved));
+    auto& to = children[newParent];
+    to.insert(to.begin() + std::min<std::size_t>(before, to.size()), moved);
+    EXPECT_EQ(store.load_record(OPEN_SLOT, moved, *buffer), 0);
+    buffer->parent = newParent;
+    EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
+    EXPECT_GE(store.update_index_entry(OPEN_SLOT, IndexEntry{moved, newParent, buffer->firstBlock}),
+              0);
+    set_body(old, bodies[old]);
+    set_body(newParent, bodies[newParent]);
+    return result;
+}
+
 }  // namespace qn::test

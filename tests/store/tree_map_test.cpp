@@ -1,0 +1,152 @@
+// The tree map: positions of records, children and branch ends; inserting and removing items;
+// moving branches.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/store_fixture.h"
+
+namespace qn {
+namespace {
+
+using test::StoreFixture;
+
+class TreeMap : public StoreFixture {};
+
+TEST_F(TreeMap, TheFirstChildOfALeafFollowsItsParent) {
+    RecordNumber a = add_child(ROOT_RECORD);
+    RecordNumber b = add_child(ROOT_RECORD);
+    RecordNumber a1 = add_child(a);
+    EXPECT_EQ(actual_map(), expected_map());
+    EXPECT_EQ(store.find_map_position(OPEN_SLOT, a1, MAP_SELF), MapPosition(2));
+    EXPECT_EQ(store.find_map_position(OPEN_SLOT, b, MAP_SELF), MapPosition(3));
+    expect_sound();
+}
+
+TEST_F(TreeMap, AChildWithOrdinalOneGoesBeforeTheOthers) {
+    RecordNumber a = add_child(ROOT_RECORD);
+    add_child(a);
+    RecordNumber b = add_child(ROOT_RECORD);
+    RecordNumber first = add_child(ROOT_RECORD, 1);
+    RecordNumber middle = add_child(ROOT_RECORD, 3);
+    EXPECT_EQ(children[ROOT_RECORD], (std::vector<RecordNumber>{first, a, middle, b}));
+    EXPECT_EQ(actual_map(), expected_map());
+    expect_sound();
+}
+
+TEST_F(TreeMap, PositionsOfSelfChildAndBranchEnd) {
+    RecordNumber a = add_child(ROOT_RECORD);
+    RecordNumber a1 = add_child(a);
+    RecordNumber a2 = add_child(a);
+    add_child(a1);
+    RecordNumber b = add_child(ROOT_RECORD);
+    // Map: 1, a, a1, a1.1, a2, b, terminator.
+    struct Case {
+        RecordNumber number;
+        MapMode mode;
+        int ordinal;
+        int position;
+        int depth;
+    };
+    const Case cases[] = {
+        {a, MAP_SELF, 0, 1, 1},
+        {a, MAP_CHILD, 1, 2, 1},
+        {a, MAP_CHILD, 2, 4, 1},
+        {a, MAP_CHILD, 3, 5, 1},  // no third child: branch end
+        {a, MAP_BRANCH_END, 0, 5, 1},
+        {a2, MAP_BRANCH_END, 0, 5, 2},
+        {b, MAP_BRANCH_END, 0, 6, 1},
+        {ROOT_RECORD, MAP_BRANCH_END, 0, 6, 0},
+        {RecordNumber(99), MAP_SELF, 0, 6, 0},  // absent: the terminator
+        {RecordNumber(99), MAP_CHILD, 1, 6, 0},
+    };
+    for (const Case& c : cases) {
+        store.set_wanted_child_ordinal(c.ordinal);
+        EXPECT_EQ(store.find_map_position(OPEN_SLOT, c.number, c.mode), MapPosition(c.position))
+            << c.number.value << " mode " << c.mode << " ordinal " << c.ordinal;
+        EXPECT_EQ(store.last_found_depth(), c.depth) << c.number.value;
+    }
+    EXPECT_EQ(store.record_level(a1), 3);
+}
+
+TEST_F(TreeMap, InsertAndRemoveShiftTheRecordIndex) {
+    add_child(ROOT_RECORD);
+    const auto before = disk.contents("doc.idx");
+    store.insert_map_items(OPEN_SLOT, MapPosition(1), 3);
+    EXPECT_EQ(disk.contents("doc.idx").size(), before.size() + 18);
+    EXPECT_EQ(store.slot(OPEN_SLOT).header.mapItemCount, 6);
+    IndexEntry entry;
+    EXPECT_TRUE(store.find_record(OPEN_SLOT, RecordNumber(2), entry));
+    store.remove_map_items(OPEN_SLOT, MapPosition(1), 3);
+    auto after = disk.contents("doc.idx");
+    EXPECT_EQ(after, before);
+    expect_sound();
+}
+
+class BranchMove : public StoreFixture {
+  protected:
+    // Root children a and b; a holds `size` - 1 descendants in a fan of chains.
+    void build(int size) {
+        a = add_child(ROOT_RECORD);
+        b = add_child(ROOT_RECORD);
+        add_child(b);
+        RecordNumber at = a;
+        for (int i = 1; i < size; ++i) at = add_child(i % 7 == 0 ? a : at);
+    }
+    RecordNumber a, b;
+};
+
+TEST_F(BranchMove, MoreThanFortyItemsForwardKeepTheirPreOrder) {
+    build(45);
+    EXPECT_EQ(move_branch(a, b, 1), 2);  // after b's first child: a later position
+    EXPECT_EQ(actual_map(), expected_map());
+    EXPECT_EQ(store.find_map_position(OPEN_SLOT, a, MAP_SELF), MapPosition(3));
+    expect_sound();
+}
+
+TEST_F(BranchMove, MoreThanFortyItemsBackwardKeepTheirPreOrder) {
+    build(2);
+    RecordNumber c = add_child(ROOT_RECORD);
+    RecordNumber at = c;
+    for (int i = 0; i < 44; ++i) at = add_child(i % 5 == 0 ? c : at);
+    EXPECT_EQ(move_branch(c, a, 0), 2);  // to just after a: an earlier position
+    EXPECT_EQ(actual_map(), expected_map());
+    expect_sound();
+}
+
+TEST_F(BranchMove, IntoItselfIsRefusedWithOneAndChangesNothing) {
+    build(10);
+    const auto before = disk.contents("doc.idx");
+    RecordNumber inside = children[a].front();
+    EXPECT_EQ(move_branch(a, inside, 0), 1);
+    EXPECT_EQ(move_branch(a, a, 0), 1);
+    EXPECT_EQ(disk.contents("doc.idx"), before);
+    expect_sound();
+}
+
+TEST_F(BranchMove, DepthLimitRefusesBelowTwentyButAllowsLandingAtTwenty) {
+    const auto spine = add_chain(ROOT_RECORD, 15);  // spine[14] at depth 15, spine[13] at 14
+    RecordNumber x = add_child(ROOT_RECORD);
+    const auto below = add_chain(x, 5);  // deepest record 5 levels below x
+    const auto before = disk.contents("doc.idx");
+    EXPECT_EQ(move_branch(x, spine[14], 0), 0);  // 15 + 5 > 19
+    EXPECT_EQ(disk.contents("doc.idx"), before);
+    EXPECT_EQ(move_branch(x, spine[13], 0), 2);
+    EXPECT_EQ(store.record_level(below.back()), 21);  // depth 20
+    EXPECT_EQ(actual_map(), expected_map());
+    expect_sound();
+}
+
+TEST_F(BranchMove, AfterTheKthChildGoesPastThatChildsBranch) {
+    build(3);
+    RecordNumber b1 = children[b].front();
+    RecordNumber b11 = add_child(b1);
+    RecordNumber b2 = add_child(b);
+    EXPECT_EQ(move_branch(a, b, 1), 2);
+    EXPECT_EQ(children[b], (std::vector<RecordNumber>{b1, a, b2}));
+    EXPECT_EQ(actual_map(), expected_map());
+    (void)b11;
+    expect_sound();
+}
+
+}  // namespace
+}  // namespace qn
