@@ -53,11 +53,11 @@ ssize_t FaultFileSystem::pread(int fd, void* buffer, std::size_t count, off_t of
 
 ssize_t FaultFileSystem::pwrite(int fd, const void* buffer, std::size_t count, off_t offset) {
     if (auto f = hit(FileCall::PWRITE)) {
-        if (f->fault == Fault::SHORT_WRITE && count > 1) {
-            return inner_.pwrite(fd, buffer, count / 2, offset);
-        }
+        if (f->fault == Fault::SHORT_WRITE)
+            return inner_.pwrite(fd, buffer, (count + 1) / 2, offset);
+        if (f->fault == Fault::NO_PROGRESS) return 0;
         errno = f->error;
-        return f->fault == Fault::SHORT_WRITE ? 0 : -1;
+        return -1;
     }
     return inner_.pwrite(fd, buffer, count, offset);
 }

@@ -15,7 +15,8 @@ class FaultFileSystem final : public FileSystem {
   public:
     enum class Fault {
         ERROR,        // the call fails with `error`
-        SHORT_WRITE,  // a pwrite writes half (at least one byte) of what it was given
+        SHORT_WRITE,  // a pwrite writes half (rounded up) of what it was given
+        NO_PROGRESS,  // a pwrite writes nothing and reports 0 bytes
     };
 
     explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -22,7 +22,7 @@ namespace qn::test {
 std::string record_text(const std::vector<RecordNumber>& children, const std::string& body);
 
 class StoreFixture : public ::testing::Test {
-  protected:
+  public:
     StoreFixture();
 
     // The document must pass every check.

@@ -1,0 +1,189 @@
+// Failed reads and writes of the document files end in StoreFatalError with the failing step's
+// diagnostic and the system's description of the error; writes that come back short go on.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "store/store_error.h"
+#include "support/store_fixture.h"
+
+namespace qn {
+namespace {
+
+using test::StoreFixture;
+
+class Faults : public StoreFixture {
+  public:
+    void save_root(int length) {
+        ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+        buffer->setText("\x08" + std::string(length - 1, 'q'));
+        store.save_record(OPEN_SLOT, *buffer);
+    }
+    RecordNumber new_child() {
+        EXPECT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+        store.set_wanted_child_ordinal(1);
+        return store.new_child_record(OPEN_SLOT, *buffer);
+    }
+};
+
+struct FaultCase {
+    const char* name;
+    std::function<void(Faults&)> before;  // brings the document into shape, unfaulted
+    FileCall call;
+    int nth;
+    int error;
+    std::function<void(Faults&)> step;  // the faulted step
+    const char* message;
+};
+
+class FaultTable : public Faults, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultTable, EndsWithItsDiagnostic) {
+    const FaultCase& c = GetParam();
+    if (c.before) c.before(*this);
+    files.fail(c.call, c.nth, c.error);
+    try {
+        c.step(*this);
+        ADD_FAILURE() << "no fatal error";
+    } catch (const StoreFatalError& e) {
+        EXPECT_STREQ(e.what(), c.message);
+        EXPECT_EQ(e.error(), c.error);
+    }
+}
+
+const auto nothing = std::function<void(Faults&)>{};
+void grow_root(Faults& f) {
+    f.save_root(1000);
+}
+void same_size(Faults& f) {
+    f.save_root(1000);
+}
+void lookup(Faults& f) {
+    IndexEntry e;
+    f.store.find_record(OPEN_SLOT, ROOT_RECORD, e);
+}
+void load(Faults& f) {
+    f.store.load_record(OPEN_SLOT, ROOT_RECORD, *f.buffer);
+}
+void child(Faults& f) {
+    f.new_child();
+}
+void reopen(Faults& f) {
+    f.store.reopen_document(OPEN_SLOT);
+}
+void nine_blocks(Faults& f) {
+    f.save_root(8 * 511);
+}
+void compact(Faults& f) {
+    RecordNumber n = f.new_child();
+    f.buffer->number = n;
+    f.store.delete_record(OPEN_SLOT, *f.buffer);
+    f.store.remove_map_items(OPEN_SLOT, MapPosition(1), 1);
+    f.files.fail(FileCall::FTRUNCATE, 1, EIO);
+    f.store.compact_index(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, FaultTable,
+    ::testing::Values(FaultCase{"BlockMapWrite", nothing, FileCall::PWRITE, 1, ENOSPC, grow_root,
+                                "Map!: No space left on device"},
+                      FaultCase{"FirstBlockHead", grow_root, FileCall::PWRITE, 1, EIO, same_size,
+                                "Fwrt_first!: Input/output error"},
+                      FaultCase{"FirstBlockText", grow_root, FileCall::PWRITE, 2, EIO, same_size,
+                                "Fwrt_first2!: Input/output error"},
+                      FaultCase{"ContinuationBlock", grow_root, FileCall::PWRITE, 3, ENOSPC,
+                                same_size, "Fwrite2!: No space left on device"},
+                      FaultCase{"LookupPage", nothing, FileCall::PREAD, 1, EIO, lookup,
+                                "Read Value: : Input/output error"},
+                      FaultCase{"FirstBlockRead", nothing, FileCall::PREAD, 2, EIO, load,
+                                "New Value: : Input/output error"},
+                      FaultCase{"HeaderWrite", nothing, FileCall::PWRITE, 2, EIO, child,
+                                "Writing to Index file record number: : Input/output error"},
+                      FaultCase{"EntryWrite", nothing, FileCall::PWRITE, 3, EIO, child,
+                                "New Value: : Input/output error"},
+                      FaultCase{"BlockMapRead", nothing, FileCall::PREAD, 1, EIO, reopen,
+                                "Findex_file: : Input/output error"},
+                      FaultCase{"HeaderRead", nothing, FileCall::PREAD, 2, EIO, reopen,
+                                "Read from Index file record number: : Input/output error"},
+                      FaultCase{"PageKeysRead", nothing, FileCall::PREAD, 3, EIO, reopen,
+                                "Read Value: : Input/output error"},
+                      FaultCase{"AppendOpen", nothing, FileCall::OPEN, 1, EACCES, nine_blocks,
+                                "Couldn't APPEND file: : Permission denied"},
+                      FaultCase{"OpenAgain", nothing, FileCall::OPEN, 2, EMFILE, nine_blocks,
+                                "Open again: : Too many open files"},
+                      FaultCase{"GrowthWrite", nothing, FileCall::PWRITE, 4, ENOSPC, nine_blocks,
+                                "1!: No space left on device"},
+                      FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, same_size,
+                                "Sync: : Input/output error"},
+                      FaultCase{"CompactionCut", nothing, FileCall::PWRITE, 1000, EIO, compact,
+                                "Map!: Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
+    for (int nth : {1, 2, 6}) {  // the index fill, the header, the data fill
+        MemoryFileSystem disk;
+        FaultFileSystem files(disk);
+        RecordStore store(files);
+        auto buffer = std::make_unique<RecordBuffer>();
+        store.set_base_name(OPEN_SLOT, "doc");
+        files.fail(FileCall::PWRITE, nth, ENOSPC);
+        EXPECT_THROW(store.create_document(OPEN_SLOT, *buffer), StoreFatalError) << nth;
+        EXPECT_FALSE(disk.exists("doc.idx")) << nth;
+        EXPECT_FALSE(disk.exists("doc.dat")) << nth;
+        EXPECT_EQ(disk.open_descriptors(), 0);
+    }
+}
+
+TEST(CreateFaults, TheZeroFillDiagnostic) {
+    MemoryFileSystem disk;
+    FaultFileSystem files(disk);
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    files.fail(FileCall::PWRITE, 1, ENOSPC);
+    try {
+        store.create_document(OPEN_SLOT, *buffer);
+        ADD_FAILURE();
+    } catch (const StoreFatalError& e) {
+        EXPECT_STREQ(e.what(), "1!: No space left on device");
+    }
+}
+
+TEST_F(Faults, ShortWritesAreCompletedAndLeaveTheSameFiles) {
+    MemoryFileSystem cleanDisk;
+    RecordStore clean(cleanDisk);
+    auto other = std::make_unique<RecordBuffer>();
+    clean.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(clean.create_document(OPEN_SLOT, *other), 0);
+
+    files.fail(FileCall::PWRITE, 1, 0, FaultFileSystem::Fault::SHORT_WRITE, /*repeat=*/true);
+    for (RecordStore* s : {&store, &clean}) {
+        RecordBuffer& b = s == &store ? *buffer : *other;
+        ASSERT_EQ(s->load_record(OPEN_SLOT, ROOT_RECORD, b), 0);
+        s->set_wanted_child_ordinal(1);
+        ASSERT_EQ(s->new_child_record(OPEN_SLOT, b), RecordNumber(2));
+        ASSERT_EQ(s->load_record(OPEN_SLOT, ROOT_RECORD, b), 0);
+        b.setText("2\x03\x04\x08" + std::string(3000, 'w'));
+        ASSERT_EQ(s->save_record(OPEN_SLOT, b), 0);
+    }
+    files.clear_fault();
+    EXPECT_EQ(disk.contents("doc.idx"), cleanDisk.contents("doc.idx"));
+    EXPECT_EQ(disk.contents("doc.dat"), cleanDisk.contents("doc.dat"));
+    expect_sound();
+}
+
+TEST_F(Faults, AWriteThatMakesNoProgressCountsAsAFullDisk) {
+    files.fail(FileCall::PWRITE, 1, 0, FaultFileSystem::Fault::NO_PROGRESS);
+    try {
+        IndexHeader h = store.slot(OPEN_SLOT).header;
+        store.write_index_header(OPEN_SLOT, h);
+        ADD_FAILURE();
+    } catch (const StoreFatalError& e) {
+        EXPECT_STREQ(e.what(), "Writing to Index file record number: : No space left on device");
+    }
+}
+
+}  // namespace
+}  // namespace qn
