@@ -247,6 +247,8 @@ TEST_F(RingMenuTest, PulldownFrameAndShadowAsLaidOut) {
     EXPECT_EQ(g.at(14, 3).attr, 0x07);
     EXPECT_EQ(g.at(14, 2), before.at(14, 2));
     EXPECT_EQ(g.at(14, 23).ch, before.at(14, 23).ch);
+    EXPECT_EQ(g.at(14, 23).attr, 0x07);
+    EXPECT_EQ(g.at(14, 24), before.at(14, 24));
 }
 
 TEST_F(RingMenuTest, BlackAndWhiteUsesTheMonochromeColours) {
