@@ -92,5 +92,14 @@ TEST(HelpFile, ShippedHelpFileHoldsSixSectionsWithTopics) {
     EXPECT_FALSE(scan_help_section(file, 7).hasSection());
 }
 
+TEST(HelpFile, LookedForInTheCurrentDirectoryThenTheDataDirectoryThenBesideTheProgram) {
+    const std::vector<std::filesystem::path> dirs = help_search_dirs();
+    ASSERT_EQ(dirs.size(), 3u);
+    EXPECT_EQ(dirs[0], std::filesystem::current_path());
+    EXPECT_EQ(dirs[1].filename(), "quillnest");
+    EXPECT_EQ(dirs[1].parent_path().filename(), "share");
+    EXPECT_EQ(dirs[2], std::filesystem::read_symlink("/proc/self/exe").parent_path());
+}
+
 }  // namespace
 }  // namespace qn
