@@ -16,6 +16,7 @@ class Console;
 class FileSystem;
 class Printer;
 class RecordStore;
+struct RecordBuffer;
 class EditBuffer;
 struct CursorState;
 struct HandoffBlock;
@@ -37,6 +38,8 @@ struct EditorContext {
     FileSystem& files() { return files_; }
 
     RecordStore& store();
+    // The current record; its text area is the left half of the edit buffer.
+    RecordBuffer& record();
     EditBuffer& buffer();
     CursorState& cursor();
     PickedLink& pickedLink();
@@ -67,7 +70,7 @@ struct EditorContext {
     bool resumed = false;
 
   private:
-    struct Owned;  // the store, buffer, cursor, pick and print characters, kept by value
+    struct Owned;  // the store, record, buffer, cursor, pick and print characters, by value
 
     Console& console_;
     HandoffBlock& block_;

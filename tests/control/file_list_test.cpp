@@ -1,0 +1,187 @@
+#include "control/file_list.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+
+#include "screen/message_line.h"
+#include "store/record_store.h"
+#include "support/editor_fixture.h"
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileListTest : public ::testing::Test, public EditorFixture {
+  protected:
+    // A listed document whose files hold nothing: enough for the list, not for opening.
+    void listedName(const std::string& name) {
+        touch_file(name + ".dat");
+        touch_file(name + ".idx");
+    }
+    int show(int mode = LIST_AT_START) { return show_file_list(context, mode, chosen); }
+    std::string chosen;
+};
+
+std::string numbered(int i) {
+    return (i < 10 ? "d0" : "d") + std::to_string(i);
+}
+
+TEST_F(FileListTest, NineteenDocumentsFillOneColumnAndStartTheNext) {
+    for (int i = 1; i <= 19; ++i) listedName(numbered(i));
+    EXPECT_THROW(show(), ScriptExhausted);
+
+    EXPECT_EQ(row(1, 31, 39), "QUILLNEST");
+    EXPECT_EQ(row(3, 2, 15), "PATH = Default");
+    EXPECT_EQ(row(5, 5, 7), "d01");
+    EXPECT_EQ(row(22, 5, 7), "d18");
+    EXPECT_EQ(row(5, 25, 27), "d19");
+    EXPECT_EQ(row(6, 25, 27), "   ");
+    EXPECT_EQ(row(23, 7, 25), "QUILLNEST!  Ver 1.0");
+    // The first name is highlighted, the others are not.
+    const CellGrid& grid = keys.lastGrid();
+    EXPECT_NE(grid.at(5, 5).attr, grid.at(6, 5).attr);
+    EXPECT_EQ(grid.at(6, 5).attr, grid.at(5, 25).attr);
+}
+
+TEST_F(FileListTest, ArrowKeysStopAtTheEdgesOfTheGrid) {
+    for (int i = 1; i <= 19; ++i) listedName(numbered(i));
+    using K = std::uint16_t;
+    struct Case {
+        std::initializer_list<K> moves;
+        const char* chosen;
+    } cases[] = {
+        {{}, "d01"},
+        {{key::UP}, "d01"},                 // nothing before the first name
+        {{key::LEFT}, "d01"},               // first column
+        {{key::DOWN}, "d02"},               //
+        {{key::RIGHT}, "d19"},              // row 1 has a name in the next column
+        {{key::DOWN, key::RIGHT}, "d02"},   // row 2 of the next column is empty
+        {{key::RIGHT, key::DOWN}, "d19"},   // nothing after the last name
+        {{key::RIGHT, key::LEFT}, "d01"},   //
+        {{key::RIGHT, key::UP}, "d18"},     // before row 1: row 18 of the column before
+        {{key::RIGHT, key::RIGHT}, "d19"},  // no name 18 further on
+    };
+    for (const Case& c : cases) {
+        for (K move : c.moves) keys.pushCode(move);
+        keys.pushCode(key::ENTER);
+        EXPECT_EQ(show(), LIST_CHOSEN);
+        EXPECT_EQ(chosen, c.chosen);
+    }
+    // Down runs from row 18 over to row 1 of the next column.
+    for (int i = 0; i < 18; ++i) keys.pushCode(key::DOWN);
+    keys.pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, "d19");
+    EXPECT_EQ(row(3, 25, 35), "LOADING d19");
+    EXPECT_EQ(row(3, 36, 36), "!");
+}
+
+TEST_F(FileListTest, ADocumentWithoutIndexStaysListedButCannotBeOpened) {
+    touch_file("lonely.dat");
+    listedName("other");
+    keys.pushCode(key::ENTER);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(
+        row(2, 2, 79),
+        messageLineText("Missing a .idx file, one must be rebuilt using IDX_MEND.    Press [Enter]",
+                        MESSAGE_ENTER));
+
+    keys.pushCode(key::ENTER).pushCode(key::ENTER).pushCode(key::DOWN).pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, "other");
+    EXPECT_EQ(row(2, 3, 20), "Use the arrow keys");
+}
+
+TEST_F(FileListTest, LongNamesAreShownCutAndChosenWhole) {
+    listedName("a_document_with_a_long_name");
+    keys.pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, "a_document_with_a_long_name");
+    EXPECT_EQ(row(5, 5, 24), "a_document_with_a_  ");  // LOADING repaints row 3 only
+}
+
+TEST_F(FileListTest, AnEmptyDirectorySaysSoAndOnlyF8AndTheMenuWork) {
+    keys.pushCode(key::ENTER).pushCode(key::DOWN).pushCode(key::F8);
+    EXPECT_EQ(show(), LIST_CHANGED);
+    EXPECT_EQ(row(9, 9, 70), "THERE ARE NO FILES ON THIS DIRECTORY PRESS [ESC] TO CONTINUE. ");
+    EXPECT_EQ(context.colourMode(), MODE_BLACK_WHITE);
+
+    keys.pushCode(key::F8);
+    EXPECT_EQ(show(), LIST_CHANGED);
+    EXPECT_EQ(context.colourMode(), MODE_COLOUR);
+
+    // A monochrome adapter keeps its mode; EXIT from the menu ends the list.
+    context.setColourMode(MODE_MONOCHROME);
+    keys.pushCode(key::F8).pushCode(key::ESC).pushChar('X');
+    EXPECT_EQ(show(), LIST_EXIT);
+    EXPECT_EQ(context.colourMode(), MODE_MONOCHROME);
+}
+
+TEST_F(FileListTest, BackToIsOfferedOnlyFromTheEditor) {
+    listedName("one");
+    keys.pushCode(key::ESC).pushChar('B');
+    EXPECT_THROW(show(LIST_AT_START), ScriptExhausted);
+    EXPECT_EQ(row(1, 31, 40), "QUILLNEST:");
+
+    keys.pushCode(key::ESC).pushChar('B');
+    EXPECT_EQ(show(LIST_FROM_EDITOR), LIST_BACK_TO);
+}
+
+TEST_F(FileListTest, ChooseModeReturnsAtOnceOnEsc) {
+    listedName("one");
+    keys.pushCode(key::ESC);
+    EXPECT_NE(show(LIST_TO_IMPORT), LIST_CHOSEN);
+    EXPECT_NE(row(2).find("[Esc] to escape."), std::string::npos);
+}
+
+TEST_F(FileListTest, DeleteRemovesTheHighlightedDocumentAndClosesItWhenOpen) {
+    ASSERT_TRUE(create_document_files(files, "alpha"));
+    ASSERT_TRUE(create_document_files(files, "beta"));
+    RecordStore& store = context.store();
+    store.init_store();
+    store.set_base_name(OPEN_SLOT, "beta");
+    ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+
+    // N keeps everything.
+    keys.pushCode(key::DOWN).pushCode(key::ESC).pushChar('D').pushChar('n');
+    keys.pushCode(key::ESC).pushChar('X');
+    EXPECT_EQ(show(), LIST_EXIT);
+    EXPECT_TRUE(fs::exists("beta.dat"));
+
+    keys.pushCode(key::DOWN).pushCode(key::ESC).pushChar('D').pushChar('y');
+    EXPECT_EQ(show(), LIST_DELETED);
+    EXPECT_FALSE(fs::exists("beta.dat"));
+    EXPECT_FALSE(fs::exists("beta.idx"));
+    EXPECT_FALSE(store.slot(OPEN_SLOT).isOpen());
+    EXPECT_TRUE(document_problems(files, "alpha").empty());
+}
+
+TEST_F(FileListTest, ChangeDirectoryListsTheOtherDirectory) {
+    fs::create_directory("sub");
+    listedName("sub/inner");
+    listedName("outer");
+    keys.pushCode(key::ESC).pushChar('H').pushText("sub").pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHANGED);
+    EXPECT_EQ(context.listDirectory, "sub/");
+
+    keys.pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, "inner");
+    EXPECT_EQ(row(5, 5, 9), "inner");
+
+    // An empty line goes back to the current directory; Esc keeps what was there.
+    keys.pushCode(key::ESC).pushChar('H').pushCode(key::ESC);
+    EXPECT_EQ(show(), LIST_CHANGED);
+    EXPECT_EQ(context.listDirectory, "sub/");
+    keys.pushCode(key::ESC).pushChar('H');
+    for (int i = 0; i < 4; ++i) keys.pushCode(key::BACKSPACE);
+    keys.pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHANGED);
+    EXPECT_EQ(context.listDirectory, "");
+}
+
+}  // namespace
+}  // namespace qn

@@ -1,0 +1,60 @@
+// An editor context as start-up builds it, on the scripted console backend, a plain hand-off
+// block, a printer that takes everything and the real file system, working in a scratch
+// directory of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "control/editor_context.h"
+#include "control/handoff_block.h"
+#include "output/printer.h"
+#include "screen/console.h"
+#include "screen/scripted_backend.h"
+#include "store/file_system.h"
+#include "support/scratch_dir.h"
+
+namespace qn {
+
+class AcceptingPrintDevice : public PrintDevice {
+  public:
+    DeviceResult open() override { return DeviceResult::Done; }
+    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
+        printed += bytes;
+        sent = bytes.size();
+        return DeviceResult::Done;
+    }
+    DeviceResult close() override { return DeviceResult::Done; }
+    void abort() override {}
+    std::string printed;
+};
+
+struct EditorFixture {
+    EditorFixture() : inside(dir.path()) {}
+
+    ScratchDir dir;
+    CurrentDirectory inside;
+    ScriptedBackend keys;
+    Console console{keys};
+    HandoffBlock block;
+    AcceptingPrintDevice device;
+    Printer printer{console, device};
+    PosixFileSystem files;
+    EditorContext context{console, block, printer, files};
+
+    // The text of screen row `row` as last presented, columns first..last.
+    std::string row(int r, int first = 1, int last = SCREEN_COLUMNS) const {
+        return keys.lastGrid().rowText(r, first, last);
+    }
+};
+
+// Writes an empty file (a stand-in data or index file where only the name matters).
+void touch_file(const std::string& path);
+
+// Creates a real, empty document through the record store; false when it failed.
+bool create_document_files(FileSystem& files, const std::string& baseName);
+
+// The store's checker on a document's files; empty when the document is sound.
+std::vector<std::string> document_problems(FileSystem& files, const std::string& baseName);
+
+}  // namespace qn
