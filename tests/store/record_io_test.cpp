@@ -106,6 +106,9 @@ TEST_F(RecordIo, PartlyFullSaveStoresAShortenedTextAndRaisesFileFull) {
     ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *loaded), 0);
     EXPECT_EQ(loaded->textView(), text.substr(0, 445 + 511));
     EXPECT_EQ(store.read_map_item(OPEN_SLOT, MapPosition(0)).blocks, 2);
+    // The blocks taken above belong to no record: the one thing wrong with the document.
+    EXPECT_THAT(check_document(disk, "doc"),
+                ::testing::ElementsAre(::testing::HasSubstr("belonging to no record")));
 
     // With blocks free again the whole text fits and the document is sound.
     for (BlockNumber b : taken) store.free_block(OPEN_SLOT, b);
