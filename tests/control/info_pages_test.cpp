@@ -1,0 +1,183 @@
+#include "control/info_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "output/printer.h"
+#include "screen/console.h"
+#include "screen/scripted_backend.h"
+
+namespace qn {
+namespace {
+
+TEST(InfoPageWords, MatchWithoutRegardToCase) {
+    struct Case {
+        const char* word;
+        std::optional<InfoPageSet> set;
+    };
+    const Case cases[] = {
+        {"DESC", InfoPageSet::Desc}, {"desc", InfoPageSet::Desc}, {"Command", InfoPageSet::Command},
+        {"dEmO", InfoPageSet::Demo}, {"QN", std::nullopt},        {"descx", std::nullopt},
+        {"des", std::nullopt},       {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(info_page_set_for_word(c.word), c.set) << c.word;
+}
+
+TEST(InfoPageTexts, EveryScreenFitsAndUsesTheCodePage) {
+    auto fits = [](PageText text, std::size_t rows, const std::string& name) {
+        EXPECT_LE(text.size(), rows) << name;
+        for (std::string_view line : text) {
+            auto bytes = utf8_to_cp437(line);
+            ASSERT_TRUE(bytes) << name << ": " << line;
+            EXPECT_LE(bytes->size(), 80u) << name << ": " << line;
+        }
+    };
+    const std::pair<InfoPageSet, std::size_t> sets[] = {
+        {InfoPageSet::Desc, 6}, {InfoPageSet::Command, 2}, {InfoPageSet::Demo, 4}};
+    for (auto [set, count] : sets) {
+        auto pages = info_page_texts(set);
+        EXPECT_EQ(pages.size(), count);
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            fits(pages[i], 24, "page " + std::to_string(i + 1));  // row 25 is the footer's
+        fits(info_closing_text(set), 25, "closing screen");
+    }
+    fits(welcome_text(), 19, "welcome");  // row 20 is " Press [Enter] to continue"
+    fits(welcome_second_half_text(), 6, "welcome, second half");
+}
+
+TEST(InfoPageTexts, Cp437ConversionOfGlyphsAndBoxes) {
+    EXPECT_EQ(utf8_to_cp437("a☺▬►╔═╗│"), std::string("a\x01\x16\x10\xC9\xCD\xBB\xB3"));
+    EXPECT_EQ(utf8_to_cp437("€"), std::nullopt);
+    EXPECT_EQ(utf8_to_cp437("\xE2\x96"), std::nullopt) << "cut UTF-8";
+}
+
+struct CapturePrinter : PrintDevice {
+    DeviceResult open() override { return DeviceResult::Done; }
+    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
+        printed.append(bytes);
+        sent = bytes.size();
+        return DeviceResult::Done;
+    }
+    DeviceResult close() override { return DeviceResult::Done; }
+    void abort() override {}
+    std::string printed;
+};
+
+// The viewer is run until it waits for a key the script does not have: the last frame is then
+// what the user sees at that moment.
+struct InfoViewer : ::testing::Test {
+    const CellGrid& screenAfter(InfoPageSet set) {
+        EXPECT_THROW(show_info_pages(console, printer, set), ScriptExhausted);
+        return backend.lastGrid();
+    }
+    std::string footerOf(const CellGrid& g) { return g.rowText(25, 2, 76); }
+    std::string rowOf(PageText page, int row) {
+        std::string line = *utf8_to_cp437(page[static_cast<std::size_t>(row - 1)]);
+        line.resize(80, ' ');
+        return line;
+    }
+
+    ScriptedBackend backend;
+    Console console{backend};
+    CapturePrinter device;
+    Printer printer{console, device};
+};
+
+TEST_F(InfoViewer, FirstPageWithItsFooter) {
+    const CellGrid& g = screenAfter(InfoPageSet::Desc);
+    EXPECT_EQ(footerOf(g),
+              "\xDB\x10Press [up/down] arrow to scroll; [Esc] to escape; [P] to print.  "
+              "PAGE-1\x11\xDB");
+    EXPECT_EQ(g.at(25, 1).ch, ' ');
+    auto page = info_page_texts(InfoPageSet::Desc)[0];
+    for (int row = 1; row <= static_cast<int>(page.size()); ++row)
+        EXPECT_EQ(g.rowText(row), rowOf(page, row)) << "row " << row;
+}
+
+TEST_F(InfoViewer, PagingStopsAtBothEnds) {
+    struct Case {
+        InfoPageSet set;
+        std::vector<std::uint16_t> keys;
+        int page;
+    };
+    const Case cases[] = {
+        {InfoPageSet::Desc, {key::DOWN}, 2},
+        {InfoPageSet::Desc, {key::UP}, 1},                  // Up on the first page stays
+        {InfoPageSet::Command, {key::DOWN, key::DOWN}, 2},  // Down on the last page stays
+        {InfoPageSet::Demo, {key::DOWN, key::DOWN, key::UP, key::F1}, 2},
+        {InfoPageSet::Demo, {key::DOWN, key::DOWN, key::DOWN, key::DOWN, key::DOWN}, 4},
+    };
+    for (const auto& c : cases) {
+        ScriptedBackend backend;
+        Console console(backend);
+        Printer printer(console, device);
+        for (auto k : c.keys) backend.pushCode(k);
+        EXPECT_THROW(show_info_pages(console, printer, c.set), ScriptExhausted);
+        const CellGrid& g = backend.lastGrid();
+        const std::string number = "PAGE-" + std::to_string(c.page);
+        EXPECT_EQ(g.rowText(25, 2, 76), info_page_footer(c.page));
+        auto page = info_page_texts(c.set)[static_cast<std::size_t>(c.page - 1)];
+        EXPECT_EQ(g.rowText(2), rowOf(page, 2)) << number;
+    }
+}
+
+TEST_F(InfoViewer, EscShowsTheClosingScreenNamingTheNextWord) {
+    const std::pair<InfoPageSet, const char*> cases[] = {{InfoPageSet::Desc, "qnstart command"},
+                                                         {InfoPageSet::Command, "qnstart demo"},
+                                                         {InfoPageSet::Demo, "qnstart qn"}};
+    for (auto [set, word] : cases) {
+        ScriptedBackend backend;
+        Console console(backend);
+        Printer printer(console, device);
+        backend.pushCode(key::DOWN).pushCode(key::ESC);
+        show_info_pages(console, printer, set);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += backend.lastGrid().rowText(row);
+        EXPECT_NE(screen.find(word), std::string::npos) << word;
+        EXPECT_EQ(screen.find("PAGE-"), std::string::npos) << "the page is gone";
+    }
+}
+
+TEST_F(InfoViewer, PPrintsThePageWithoutItsFooter) {
+    backend.pushChar('p').pushCode(key::DOWN).pushChar('P');
+    const CellGrid& g = screenAfter(InfoPageSet::Command);
+    EXPECT_EQ(footerOf(g), info_page_footer(2)) << "the footer is back after printing";
+
+    // Two print-outs of 25 lines each; the footer row of both is empty.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = device.printed.find("\r\n", at)) != std::string::npos;
+         at = end + 2)
+        lines.push_back(device.printed.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[24], "");
+    EXPECT_EQ(lines[49], "");
+    EXPECT_NE(lines[1].find("LINKS, KEYS AND THE MENU"), std::string::npos);
+    EXPECT_NE(lines[4].find("\u263A  CHILD LINK"), std::string::npos) << "glyphs print in UTF-8";
+    EXPECT_NE(lines[26].find("MOVING AROUND"), std::string::npos);
+}
+
+TEST(WelcomePage, TwoHalvesAroundOneKey) {
+    ScriptedBackend backend;
+    Console console(backend);
+    EXPECT_THROW(show_welcome_page(console), ScriptExhausted);
+    const CellGrid& first = backend.lastGrid();
+    EXPECT_EQ(first.rowText(20, 5, 30), " Press [Enter] to continue");
+    std::string screen;
+    for (int row = 1; row <= 19; ++row) screen += first.rowText(row);
+    for (const char* line : {"qnstart desc", "qnstart command", "qnstart demo"})
+        EXPECT_NE(screen.find(line), std::string::npos) << line;
+
+    ScriptedBackend again;
+    Console console2(again);
+    again.pushCode(key::F1).pushChar('x');  // an extended key is one key
+    show_welcome_page(console2);
+    EXPECT_EQ(again.keysLeft(), 1u);
+    const CellGrid& second = again.lastGrid();
+    EXPECT_EQ(second.rowText(20, 1, 40).find("Press [Enter]"), std::string::npos);
+    std::string advice = second.rowText(20) + second.rowText(21) + second.rowText(22);
+    for (const char* word : {"desc", "command", "demo"})
+        EXPECT_NE(advice.find(word), std::string::npos) << word;
+    EXPECT_EQ(second.rowText(2), first.rowText(2)) << "the first half stays above";
+}
+
+}  // namespace
+}  // namespace qn
