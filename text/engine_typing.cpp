@@ -1,0 +1,259 @@
+// Typing, word wrap, Enter and Tab.
+#include "text/editing_engine.h"
+#include "text/line_walk.h"
+#include "text/record_text.h"
+
+namespace qn {
+
+namespace {
+
+constexpr int WRAP_SEARCH_INSIDE = 70;  // characters looked at left of a line's last one
+constexpr int WRAP_SEARCH_EDGE = 71;    // characters looked at left of one typed at the edge
+constexpr int TAB_STOP = 5;
+
+}  // namespace
+
+bool EditingEngine::insertSpaces(int count) {
+    if (count <= 0) return true;
+    if (buffer_.room() < count) return false;
+    for (int i = 0; i < count; ++i) buffer_.insert(' ');
+    return true;
+}
+
+void EditingEngine::padTo(CursorState& cursor, int n, std::uint8_t c) {
+    if (buffer_.room() < std::max(n, 1)) return;
+    insertSpaces(n - 1);
+    buffer_.insert(c);
+    view_.paintCharacter(cursor.row, cursor.column, c);
+    ++cursor.column;
+    cursor.pastEnd = 1;
+}
+
+void EditingEngine::reflow(CursorState& cursor, int startRow, ReflowMode mode) {
+    const ReflowResult result = reflowParagraph(buffer_, lineStartOffset(buffer_), mode);
+    settleCursor(buffer_, cursor);
+    if (result.changed)
+        view_.paintLinesFrom(startRow, lineStartOffset(buffer_));
+    else
+        view_.paintRestOfLine(startRow, cursorPosition(buffer_));
+}
+
+void EditingEngine::typeChar(CursorState& cursor, std::uint8_t c) {
+    if (cursor.column >= LINE_WIDTH) return typeAtRightEdge(cursor, c);
+    if (cursor.mode == OVERWRITE_MODE && !buffer_.atLineEnd()) {
+        if (isLinkGlyph(buffer_.byteAtCursor())) return;  // glyphs cannot be typed over
+        buffer_.replaceAt(0, c);
+        view_.paintCharacter(cursor.row, cursor.column, c);
+        buffer_.moveRight();
+        ++cursor.column;
+        cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
+        return;
+    }
+    if (buffer_.atLineEnd() && cursor.pastEnd > 1) return padTo(cursor, cursor.pastEnd, c);
+    if (!buffer_.insert(c)) return;
+    ++cursor.column;
+    if (lineLength(buffer_) >= LINE_WIDTH) return wrapInsideLine(cursor);
+    view_.paintRestOfLine(cursor.row, cursor.column - 1, -1);
+    cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
+}
+
+// The line has just grown to 76 characters with the cursor inside it.
+void EditingEngine::wrapInsideLine(CursorState& cursor) {
+    const int p = cursorPosition(buffer_);
+    int breakAt = 0;
+    for (int q = LINE_WIDTH; q >= LINE_WIDTH - WRAP_SEARCH_INSIDE; --q) {
+        const std::uint8_t b = buffer_.byteAt(q - p);
+        if (b == ' ') {
+            breakAt = q;
+            break;
+        }
+        if (isLineStartBoundary(b)) break;
+    }
+    bool inserted = false;
+    if (breakAt > 0) {
+        buffer_.replaceAt(breakAt - p, SOFT_BREAK);
+    } else if (buffer_.room() > 0) {
+        // No space to break at: the break goes after the line's first five characters.
+        breakAt = 6;
+        buffer_.mark(Mark::SecondSaved);
+        for (int i = p; i < breakAt; ++i) buffer_.moveRight();
+        for (int i = breakAt; i < p; ++i) buffer_.moveLeft();
+        buffer_.insert(SOFT_BREAK);
+        buffer_.seek(Mark::SecondSaved);
+        inserted = true;
+    } else {
+        view_.paintRestOfLine(cursor.row, cursor.column - 1, -1);
+        return;
+    }
+    const int position = p + (inserted && p >= breakAt ? 1 : 0);
+    const bool moved = breakAt < position;
+    if (moved) {
+        cursor.column = position - breakAt;
+        ++cursor.lineNumber;
+        stepRowDown(cursor);
+    }
+    // The carried word joins the next line if the paragraph goes on there.
+    reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
+    settleCursor(buffer_, cursor);
+    int reached = 0;
+    const int originalStart =
+        moved ? lineStartAbove(buffer_, 1, reached) : lineStartOffset(buffer_);
+    view_.paintLinesFrom(moved ? cursor.row - 1 : cursor.row, originalStart);
+}
+
+// The cursor stands at position 76: on the line end of a full line or right of a shorter one.
+void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
+    toLineEnd(buffer_);
+    if (cursorPosition(buffer_) > LINE_WIDTH) return;  // a damaged overlong line
+    if (cursor.mode == OVERWRITE_MODE) return overwriteAtRightEdge(cursor, c);
+    const int pad = LINE_WIDTH - cursorPosition(buffer_);
+    if (buffer_.room() < pad + 2) return;
+    insertSpaces(pad);
+    buffer_.insert(c);  // the 76th character; the cursor is on the line end at 77
+    const int p = LINE_WIDTH + 1;
+    int breakAt = 0;
+    for (int q = LINE_WIDTH; q >= LINE_WIDTH - WRAP_SEARCH_EDGE; --q) {
+        const std::uint8_t b = buffer_.byteAt(q - p);
+        if (b == ' ') {
+            breakAt = q;
+            break;
+        }
+        if (isLineStartBoundary(b)) break;
+    }
+    int position = p;
+    if (breakAt > 0) {
+        buffer_.replaceAt(breakAt - p, SOFT_BREAK);
+    } else {
+        // No space: one goes in after the line's first four characters and breaks there.
+        breakAt = 5;
+        for (int i = breakAt; i < p; ++i) buffer_.moveLeft();
+        buffer_.insert(SOFT_BREAK);
+        for (int i = breakAt; i < p; ++i) buffer_.moveRight();
+        position = p + 1;
+    }
+    cursor.column = position - breakAt;
+    ++cursor.lineNumber;
+    stepRowDown(cursor);
+    reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
+    settleCursor(buffer_, cursor);
+    int reached = 0;
+    view_.paintLinesFrom(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+}
+
+// Overwrite mode at position 76: the text is typed on into the next line. The word being typed
+// moves down with it and is written over the first characters of the next line (link glyphs
+// there are stepped over, and what is left when that line ends is inserted).
+void EditingEngine::overwriteAtRightEdge(CursorState& cursor, std::uint8_t c) {
+    const int pad = LINE_WIDTH - cursorPosition(buffer_);
+    if (buffer_.room() < pad + LINE_WIDTH) return;
+    insertSpaces(pad);  // the line holds 75 characters; the cursor is on its end at 76
+    int breakAt = c == ' ' ? LINE_WIDTH : 0;
+    for (int q = LINE_WIDTH - 1; breakAt == 0 && q >= LINE_WIDTH - WRAP_SEARCH_EDGE; --q) {
+        const std::uint8_t b = buffer_.byteAt(q - LINE_WIDTH);
+        if (b == ' ') breakAt = q;
+        if (isLineStartBoundary(b)) break;
+    }
+    std::string carried;
+    if (breakAt == LINE_WIDTH) {
+        // The typed space is the break itself.
+    } else if (breakAt > 0) {
+        for (int q = breakAt + 1; q < LINE_WIDTH; ++q)
+            carried.push_back(static_cast<char>(buffer_.byteAt(q - LINE_WIDTH)));
+        buffer_.replaceAt(breakAt - LINE_WIDTH, SOFT_BREAK);
+        for (int q = breakAt + 1; q < LINE_WIDTH; ++q) buffer_.moveLeft();
+        for (int q = breakAt + 1; q < LINE_WIDTH; ++q) buffer_.deleteAtCursor();
+    } else {
+        breakAt = 5;
+        for (int q = breakAt; q < LINE_WIDTH; ++q)
+            carried.push_back(static_cast<char>(buffer_.byteAt(q - LINE_WIDTH)));
+        for (int q = breakAt; q < LINE_WIDTH; ++q) buffer_.moveLeft();
+        for (int q = breakAt; q < LINE_WIDTH; ++q) buffer_.deleteAtCursor();
+        buffer_.insert(SOFT_BREAK);
+    }
+    if (c != ' ' || breakAt != LINE_WIDTH) carried.push_back(static_cast<char>(c));
+    // The old line end goes: the next line now follows the break.
+    if (breakAt == LINE_WIDTH) {
+        if (buffer_.atEnd()) {
+            buffer_.insert(SOFT_BREAK);
+        } else {
+            buffer_.replaceAt(0, SOFT_BREAK);
+            buffer_.moveRight();
+        }
+    } else if (!buffer_.atEnd()) {
+        buffer_.deleteAtCursor();
+    }
+    for (char ch : carried) {
+        while (isLinkGlyph(buffer_.byteAtCursor())) buffer_.moveRight();
+        if (buffer_.atLineEnd()) {
+            buffer_.insert(static_cast<std::uint8_t>(ch));
+        } else {
+            buffer_.replaceAt(0, static_cast<std::uint8_t>(ch));
+            buffer_.moveRight();
+        }
+    }
+    ++cursor.lineNumber;
+    stepRowDown(cursor);
+    if (lineLength(buffer_) > LINE_CHARACTERS)
+        reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::WholeParagraph);
+    cursor.column = cursorPosition(buffer_);
+    settleCursor(buffer_, cursor);
+    int reached = 0;
+    view_.paintLinesFrom(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+}
+
+void EditingEngine::enter(CursorState& cursor) {
+    if (cursor.mode == OVERWRITE_MODE) {
+        // The text is not split: on to the next line, or a new empty last line.
+        if (onLastLine(buffer_)) {
+            if (buffer_.room() < 1) return;
+            toLineEnd(buffer_);
+            buffer_.insert(HARD_BREAK);
+        } else {
+            toNextLineStart(buffer_);
+        }
+        ++cursor.lineNumber;
+        cursor.column = 1;
+        settleCursor(buffer_, cursor);
+        stepRowDown(cursor);
+        view_.paintLine(cursor.row, lineStartOffset(buffer_));
+        return;
+    }
+    if (!buffer_.insert(HARD_BREAK)) return;
+    // At the end of a wrapped line the soft break goes hard too, leaving an empty line between.
+    if (buffer_.byteAtCursor() == SOFT_BREAK) buffer_.replaceAt(0, HARD_BREAK);
+    ++cursor.lineNumber;
+    cursor.column = 1;
+    const bool scrolled = stepRowDown(cursor);
+    int reached = 0;
+    view_.paintLine(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    if (buffer_.atLineEnd()) {
+        if (!scrolled) console_.scrollDown(cursor.row);
+        view_.paintLine(cursor.row, 0);
+    } else {
+        reflowParagraph(buffer_, 0, ReflowMode::WholeParagraph);
+        view_.paintLinesFrom(cursor.row, 0);
+    }
+    settleCursor(buffer_, cursor);
+}
+
+void EditingEngine::tab(CursorState& cursor) {
+    int stop = (cursor.column / TAB_STOP + 1) * TAB_STOP;
+    bool onlyMove = cursor.mode == OVERWRITE_MODE || buffer_.atLineEnd();
+    // No stop is left on this line: back to its start, and the Tab only moves to position 5.
+    if (stop >= LINE_CHARACTERS) {
+        stop = TAB_STOP;
+        onlyMove = true;
+    }
+    if (onlyMove) return toColumn(buffer_, cursor, stop);
+    if (!insertSpaces(stop - cursor.column)) return;
+    const int start = lineStartOffset(buffer_);
+    const ReflowResult result = reflowParagraph(buffer_, start, ReflowMode::WholeParagraph);
+    for (int i = start; i < 0; ++i) buffer_.moveLeft();
+    toColumn(buffer_, cursor, stop);
+    if (result.changed)
+        view_.paintLinesFrom(cursor.row, lineStartOffset(buffer_));
+    else
+        view_.paintLine(cursor.row, lineStartOffset(buffer_));
+}
+
+}  // namespace qn

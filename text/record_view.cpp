@@ -1,0 +1,120 @@
+#include "text/record_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include "text/line_walk.h"
+#include "text/record_text.h"
+
+namespace qn {
+
+namespace {
+
+constexpr int FIRST_TEXT_COLUMN = 3;  // position 1 of a line
+constexpr int LAST_TEXT_COLUMN = 78;  // position 76
+
+}  // namespace
+
+int RecordView::paintLine(int windowRow, int startOffset, bool highlight) {
+    const int end = lineEndOffset(buffer_, startOffset);
+    if (windowRow < 1 || windowRow > windowRows()) return end;
+    std::string s;
+    const int length = std::min(end - startOffset, LINE_WIDTH);
+    s.reserve(static_cast<std::size_t>(length));
+    for (int k = startOffset; k < startOffset + length; ++k)
+        s.push_back(static_cast<char>(buffer_.byteAt(k)));
+    const int fg = highlight ? 0 : textForeground();
+    const int bg = highlight ? console_.pick(2, 7) : textBackground();
+    console_.paint(s, windowRow, FIRST_TEXT_COLUMN, bg, fg, RowBase::Window);
+    console_.fillRow(windowRow, FIRST_TEXT_COLUMN + length, textBackground(), textForeground());
+    return end;
+}
+
+void RecordView::paintLinesFrom(int windowRow, int startOffset) {
+    const int last = buffer_.rightLength() - 1;
+    int row = std::max(windowRow, 1);
+    int start = startOffset;
+    // Lines above the window are skipped, not painted.
+    for (int r = windowRow; r < row && start <= last; ++r) {
+        const int end = lineEndOffset(buffer_, start);
+        start = end == last ? last + 1 : end + 1;
+    }
+    for (; row <= windowRows(); ++row) {
+        if (start > last) {
+            clearRows(row, windowRows());
+            return;
+        }
+        const int end = paintLine(row, start);
+        start = end == last ? last + 1 : end + 1;
+    }
+}
+
+void RecordView::paintRestOfLine(int windowRow, int position, int fromOffset) {
+    if (windowRow < 1 || windowRow > windowRows() || position < 1 || position > LINE_WIDTH) return;
+    const int end = lineEndOffset(buffer_, fromOffset);
+    const int length = std::min(end - fromOffset, LINE_WIDTH - position + 1);
+    std::string s;
+    for (int k = fromOffset; k < fromOffset + length; ++k)
+        s.push_back(static_cast<char>(buffer_.byteAt(k)));
+    const int column = position + FIRST_TEXT_COLUMN - 1;
+    console_.paint(s, windowRow, column, textBackground(), textForeground(), RowBase::Window);
+    console_.fillRow(windowRow, column + length, textBackground(), textForeground());
+}
+
+void RecordView::paintCharacter(int windowRow, int position, std::uint8_t ch) {
+    if (windowRow < 1 || windowRow > windowRows() || position < 1 || position > LINE_WIDTH) return;
+    const char c = static_cast<char>(ch);
+    console_.paint(std::string_view(&c, 1), windowRow, position + FIRST_TEXT_COLUMN - 1,
+                   textBackground(), textForeground(), RowBase::Window);
+}
+
+void RecordView::redrawFrom(int windowRow) {
+    paintLinesFrom(windowRow, lineStartOffset(buffer_));
+}
+
+int RecordView::drawWindowFrom(int windowRow) {
+    toLineStart(buffer_);
+    int crossed = 0;
+    for (int row = windowRow; row <= windowRows(); ++row) {
+        paintLine(row, 0);
+        if (row == windowRows() || onLastLine(buffer_)) {
+            clearRows(row + 1, windowRows());
+            break;
+        }
+        toNextLineStart(buffer_);
+        ++crossed;
+    }
+    return crossed;
+}
+
+void RecordView::redrawLineRest(int windowRow, int column, bool highlight) {
+    const int end = lineEndOffset(buffer_, 0);
+    if (windowRow >= 1 && windowRow <= windowRows() && column <= LAST_TEXT_COLUMN) {
+        std::string s;
+        const int length = std::min(end, LAST_TEXT_COLUMN - column + 1);
+        for (int k = 0; k < length; ++k) s.push_back(static_cast<char>(buffer_.byteAt(k)));
+        const int fg = highlight ? 0 : textForeground();
+        const int bg = highlight ? console_.pick(2, 7) : textBackground();
+        console_.paint(s, windowRow, column, bg, fg, RowBase::Window);
+        console_.fillRow(windowRow, column + length, textBackground(), textForeground());
+    }
+    for (int k = 0; k < end; ++k) buffer_.moveRight();
+}
+
+void RecordView::clearRows(int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, windowRows());
+    if (first > last) return;
+    console_.setTextColour(textForeground());
+    console_.setBackground(textBackground());
+    console_.clearWindowRows(first, last);
+}
+
+int RecordView::paintWindowAround(int cursorRow) {
+    int reached = 0;
+    const int top = lineStartAbove(buffer_, std::max(cursorRow, 1) - 1, reached);
+    paintLinesFrom(1, top);
+    return reached + 1;
+}
+
+}  // namespace qn

@@ -1,0 +1,55 @@
+#include "text/reflow.h"
+
+#include "text/record_text.h"
+
+namespace qn {
+
+ReflowResult reflowParagraph(EditBuffer& buffer, int lineStart, ReflowMode mode) {
+    ReflowResult result;
+    const int start = lineStart - 1;  // the line end before the line, never changed
+    const int last = buffer.rightLength() - 1;
+    int s = start;   // the last break candidate
+    int count = 0;   // bytes of the line being built, the byte under the walk included
+    int second = 0;  // bytes since the last candidate
+    auto setByte = [&](int offset, std::uint8_t b) {
+        if (buffer.byteAt(offset) == b) return;
+        buffer.replaceAt(offset, b);
+        result.changed = true;
+        result.lastChanged = offset;
+    };
+    // The line up to the candidate would pass 75 characters: break at the previous candidate.
+    auto breakAtS = [&] {
+        if (s != start) setByte(s, SOFT_BREAK);
+    };
+    auto joinAtS = [&] {
+        if (s != start && buffer.byteAt(s) == SOFT_BREAK) {
+            setByte(s, ' ');
+            result.joined = true;
+        }
+    };
+    for (int k = lineStart; k <= last; ++k) {
+        const std::uint8_t b = buffer.byteAt(k);
+        ++count;
+        ++second;
+        if (k == last || b == HARD_BREAK || b == END_MARK) {
+            if (count > LINE_WIDTH)
+                breakAtS();
+            else
+                joinAtS();
+            break;
+        }
+        if (b != ' ' && b != SOFT_BREAK) continue;
+        if (count > LINE_WIDTH) {
+            breakAtS();
+            if (mode == ReflowMode::FirstBreakOnly && !result.joined) break;
+            count = second;
+        } else {
+            joinAtS();
+        }
+        s = k;
+        second = 0;
+    }
+    return result;
+}
+
+}  // namespace qn
