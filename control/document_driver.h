@@ -3,9 +3,16 @@
 // command loop, which edits the document open in OPEN_SLOT.
 #pragma once
 
+#include <functional>
+
+#include "control/command_loop.h"
+
 namespace qn {
 
 struct EditorContext;
+
+// The command loop as the driver runs it; tests hand in a stand-in.
+using CommandLoop = std::function<int(EditorContext&, int startMode, LoopKeptValues&)>;
 
 // DriverMode values.
 inline constexpr int DRIVER_RUN_LOOP = 0;
@@ -14,5 +21,7 @@ inline constexpr int DRIVER_RESUME = 3;  // open context.documentName for a resu
 
 // Runs until the user leaves the program or a program link is followed; leaves OPEN_SLOT closed.
 void run_document_driver(EditorContext& context, int driverMode, bool resumed);
+void run_document_driver(EditorContext& context, int driverMode, bool resumed,
+                         const CommandLoop& loop);
 
 }  // namespace qn

@@ -1,11 +1,14 @@
 #include "control/editor_context.h"
 
 #include "control/handoff_block.h"
+#include "menu/help_file.h"
 #include "screen/console.h"
 #include "store/file_system.h"
 #include "store/record_store.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"
+#include "text/status_lines.h"
+#include "text/view_state.h"
 
 namespace qn {
 
@@ -15,6 +18,7 @@ struct EditorContext::Owned {
     RecordBuffer record;
     EditBuffer buffer;  // over record.text, so it comes after it
     CursorState cursor;
+    ViewState view;
 };
 
 EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& printer,
@@ -23,7 +27,9 @@ EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& pri
       block_(block),
       printer_(printer),
       files_(files),
-      owned_(std::make_unique<Owned>(files)) {}
+      owned_(std::make_unique<Owned>(files)) {
+    helpSearchList = help_search_dirs();
+}
 
 EditorContext::~EditorContext() = default;
 
@@ -39,6 +45,9 @@ EditBuffer& EditorContext::buffer() {
 CursorState& EditorContext::cursor() {
     return owned_->cursor;
 }
+ViewState& EditorContext::view() {
+    return owned_->view;
+}
 
 int EditorContext::colourMode() const {
     return console_.displayMode();
@@ -48,6 +57,8 @@ void EditorContext::setColourMode(int mode) {
     console_.setDisplayMode(mode);
 }
 
-void EditorContext::showDocumentName() {}
+void EditorContext::showDocumentName() {
+    show_document_name(console_, owned_->view);
+}
 
 }  // namespace qn

@@ -19,6 +19,7 @@ class RecordStore;
 struct RecordBuffer;
 class EditBuffer;
 struct CursorState;
+struct ViewState;
 struct HandoffBlock;
 struct PickedLink;
 struct PrintCharacters;
@@ -42,6 +43,9 @@ struct EditorContext {
     RecordBuffer& record();
     EditBuffer& buffer();
     CursorState& cursor();
+    // What the record view shows besides the text (status line switch, screen mode, level, path
+    // length, "PATH B", document name, the return position); it outlives each command loop run.
+    ViewState& view();
     PickedLink& pickedLink();
     PrintCharacters& printCharacters();
 
@@ -62,7 +66,7 @@ struct EditorContext {
     std::string findWord;
     std::string replacementWord;
     // Where the help file is looked for, in order: the current directory, the installed data
-    // directory, the directory of the executable.
+    // directory, the directory of the executable (help_search_dirs).
     std::vector<std::filesystem::path> helpSearchList;
     // The text block of GET TEXT BLOCK / ADD TEXT BLOCK; it outlives documents (empty: none held).
     std::string textBlock;

@@ -1,0 +1,70 @@
+// qnmain: the editor. The launcher qnstart starts it with the start mode byte, the hand-off
+// block's descriptor and, on the first start, the user's word; the run's result is what it
+// leaves in the block. This is the only place that names the real terminal.
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "control/editor_context.h"
+#include "control/handoff_block.h"
+#include "control/startup.h"
+#include "output/printer.h"
+#include "screen/console.h"
+#include "screen/terminal/terminal_backend.h"
+#include "store/file_system.h"
+#include "store/store_error.h"
+
+namespace {
+
+// Every way out of a failed run leaves the launcher told to stop: a run that failed half-way
+// through following a program link must not have its command run.
+int fail(qn::HandoffBlock& block, std::string_view what) {
+    qn::restore_terminal();
+    block.setStatus(qn::QUIT_STATUS);
+    std::cerr << what << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "qnmain must be started by qnstart\n";
+        return 2;
+    }
+    std::string error;
+    std::optional<qn::SharedHandoffBlock> shared = qn::SharedHandoffBlock::attach(argv[2], error);
+    if (!shared) {
+        std::cerr << error << "\n";
+        return 2;
+    }
+    qn::HandoffBlock& block = shared->block();
+    const std::optional<std::uint8_t> mode = qn::parse_start_mode(argv[1]);
+    if (!mode) {
+        block.setStatus(qn::QUIT_STATUS);
+        return 0;
+    }
+    std::optional<std::string_view> word;
+    if (argc > 3 && *mode == qn::START_FRESH) word = argv[3];
+
+    try {
+        qn::TerminalBackend terminal;
+        qn::Console console(terminal);
+        qn::PrintCommand device(qn::PrintCommand::standard_command(std::getenv("QUILLNEST_PRINTER"),
+                                                                   std::getenv("PATH")));
+        qn::Printer printer(console, device);
+        qn::PosixFileSystem files;
+        qn::EditorContext context(console, block, printer, files);
+        qn::run_editor(context, *mode, word, qn::process_start_environment());
+    } catch (const qn::StoreFatalError& e) {
+        return fail(block, e.what());
+    } catch (const qn::TerminalError& e) {
+        return fail(block, std::string("qnmain: ") + e.what());
+    } catch (const std::exception& e) {
+        return fail(block, std::string("qnmain: ") + e.what());
+    }
+    return 0;
+}
