@@ -1,0 +1,32 @@
+// The terminal's emergency exit. While a TerminalBackend owns the terminal, every fatal signal
+// (TERM, HUP, INT, QUIT, SEGV, ABRT, BUS, FPE, ILL) and exit() restore it, then the signal takes
+// its default course; TSTP restores it and stops; WINCH and CONT are noted for the backend's
+// input loop, which is woken through a pipe.
+#pragma once
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace qn::terminal_signals {
+
+// Throws nothing; returns false if the handlers are already installed (one terminal owner).
+bool install(int terminalFd, const termios& saved, int wakeFd);
+void uninstall();
+
+// The bytes that put the terminal back as it was; written with one write() on every path.
+void setExitString(std::string_view bytes);
+// Whether the terminal is in the program's hands (false while handed to a child).
+void setActive(bool active);
+
+struct Pending {
+    bool resized = false;
+    bool continued = false;    // the process ran again after a stop
+    bool wasReleased = false;  // ... and the stop had given the terminal back first
+};
+Pending takePending();
+
+// Writes the exit string and restores the saved modes, once; async-signal-safe.
+void restoreNow() noexcept;
+
+}  // namespace qn::terminal_signals
