@@ -1,0 +1,156 @@
+#include "control/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "support/editor_fixture.h"
+
+namespace qn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+TEST(StartMode, OnlyTheTwoModeBytesCount) {
+    EXPECT_EQ(parse_start_mode("\x0E"), START_FRESH);
+    EXPECT_EQ(parse_start_mode("\x0F"), START_RESUME);
+    for (std::string_view bad : {"", "\x0E\x0E", "N", "14", "\x0D"})
+        EXPECT_FALSE(parse_start_mode(bad)) << bad.size();
+}
+
+TEST(StartMode, DirectoryCommandIsTheWorkingDirectoryCutToItsField) {
+    EXPECT_EQ(directory_command_text("/"), "/C CD/");
+    EXPECT_EQ(directory_command_text("/home/ann/notes"), "/C CD/home/ann/notes");
+    EXPECT_EQ(directory_command_text("/" + std::string(200, 'd')).size(), 82u);
+    EXPECT_EQ(drive_command_text().size(), 5u);
+}
+
+class StartupTest : public ::testing::Test, public EditorFixture {
+  protected:
+    void run(std::uint8_t mode, std::optional<std::string_view> word = std::nullopt,
+             bool noColor = false) {
+        run_editor(context, mode, word, StartEnvironment{"/work/place", noColor});
+    }
+    // EXIT from the file list's menu, then any key on the closing welcome page.
+    void exitFromList() { keys.pushCode(key::ESC).pushChar('X').pushCode(key::ENTER); }
+};
+
+TEST_F(StartupTest, AModeByteThatIsNeitherModeEndsAtOnceTouchingNothing) {
+    block.setStatus(0);
+    run(0x41, "QN");
+    EXPECT_EQ(block.status(), QUIT_STATUS);
+    EXPECT_EQ(keys.presentCount(), 0);
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+TEST_F(StartupTest, NoWordOrAnUnknownWordShowsTheWelcomePageOnly) {
+    for (std::optional<std::string_view> word :
+         {std::optional<std::string_view>{}, std::optional<std::string_view>{"hello"}}) {
+        block.setStatus(0);
+        keys.pushCode(key::ENTER);
+        run(START_FRESH, word);
+        EXPECT_EQ(keys.keysLeft(), 0u);
+        EXPECT_EQ(block.status(), QUIT_STATUS);
+        EXPECT_TRUE(block.driveCommand().empty());
+        EXPECT_TRUE(fs::is_empty(fs::current_path())) << "no setting file is written";
+    }
+}
+
+TEST_F(StartupTest, APageWordShowsItsPagesWithoutTouchingAnyFile) {
+    keys.pushCode(key::ESC).pushCode(key::ENTER);
+    run(START_FRESH, "dEsC");
+    EXPECT_EQ(block.status(), QUIT_STATUS);
+    EXPECT_TRUE(fs::is_empty(fs::current_path()));
+}
+
+TEST_F(StartupTest, TheStartWordInAnyCaseFillsTheBlockAndRunsTheFileList) {
+    for (std::string_view word : {"QN", "qn", "Qn"}) {
+        block = HandoffBlock{};
+        block.setDocumentName("left/over");
+        exitFromList();
+        run(START_FRESH, word);
+        EXPECT_EQ(keys.keysLeft(), 0u) << word;
+        EXPECT_EQ(block.status(), QUIT_STATUS);
+        EXPECT_EQ(block.driveCommand(), "/C C:");
+        EXPECT_EQ(block.directoryCommand(), "/C CD/work/place");
+        EXPECT_EQ(block.statusLineShown(), 1);
+        EXPECT_EQ(block.screenMode(), 2);
+        EXPECT_EQ(block.otherPathShown(), 0);
+        EXPECT_EQ(block.documentName(), "");
+        EXPECT_TRUE(fs::exists("USERS.QNF"));
+        EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\0'));
+    }
+}
+
+TEST_F(StartupTest, AFreshStartTakesTheColourFileOrElseNoColor) {
+    struct Case {
+        const char* file;  // nullptr: no colour file
+        bool noColor;
+        int mode;
+    } cases[] = {
+        {nullptr, false, MODE_COLOUR},
+        {nullptr, true, MODE_BLACK_WHITE},
+        {"\x02", false, MODE_BLACK_WHITE},
+        {"\x01rest", true, MODE_MONOCHROME},  // later bytes are kept
+        {"\x00", true, MODE_COLOUR},
+        {"\x07", false, MODE_COLOUR},  // not a ColourMode: as if there were no file
+    };
+    for (const Case& c : cases) {
+        fs::remove("colr.qnf");
+        std::string before;
+        if (c.file) {
+            before = std::string(c.file, c.file[0] == 0 ? 1 : std::strlen(c.file));
+            write_bytes("colr.qnf", before);
+        }
+        exitFromList();
+        run(START_FRESH, "QN", c.noColor);
+        EXPECT_EQ(context.colourMode(), c.mode) << (c.file ? int(c.file[0]) : -1);
+        const std::string after = file_bytes("colr.qnf");
+        ASSERT_FALSE(after.empty());
+        EXPECT_EQ(after[0], char(c.mode));
+        if (before.size() > 1) EXPECT_EQ(after.substr(1), before.substr(1));
+    }
+}
+
+TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
+    write_bytes("colr.qnf", std::string(1, '\0'));
+    fs::create_directory("sub");
+    block.setStatus(MODE_BLACK_WHITE);
+    block.setStatusLineShown(1);
+    block.setDocumentName("sub/gone");  // its files are not there any more
+    block.setDriveCommand("/C C:");
+    // The document cannot be opened: the user is told, and the file list of its directory shows.
+    keys.pushCode(key::ENTER);
+    exitFromList();
+    run(START_RESUME, "QN");
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(context.colourMode(), MODE_BLACK_WHITE);
+    EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\2'));
+    EXPECT_EQ(context.listDirectory, "sub/");
+    EXPECT_EQ(context.documentName, "sub/gone");
+    EXPECT_EQ(block.status(), QUIT_STATUS);
+    EXPECT_EQ(block.driveCommand(), "/C C:") << "only a fresh start fills it";
+}
+
+TEST_F(StartupTest, ADocumentNameWithoutDirectoryLeavesTheListDirectoryEmpty) {
+    block.setStatus(MODE_COLOUR);
+    block.setDocumentName("gone");
+    keys.pushCode(key::ENTER);
+    exitFromList();
+    run(START_RESUME);
+    EXPECT_EQ(context.listDirectory, "");
+}
+
+}  // namespace
+}  // namespace qn
