@@ -71,8 +71,25 @@ class Checker {
         if (img_.data.size() < std::size_t(BLOCK_SIZE)) bad("data file holds no whole block");
     }
 
+    // Entries and items wholly inside the index file; the header check reports the rest once.
+    int entries_in_file() const {
+        const off_t start = il::entries_offset(img_.header.mapItemCount);
+        const off_t size = static_cast<off_t>(img_.index.size());
+        const off_t n = size > start ? (size - start) / il::ENTRY_SIZE : 0;
+        return static_cast<int>(std::min<off_t>(n, img_.header.lastEntryIndex + 1));
+    }
+    std::size_t items_in_file() const {
+        const std::size_t n = (img_.index.size() - il::MAP_OFFSET) / il::ITEM_SIZE;
+        return std::min(n, img_.items.size());
+    }
+
     void check_index() {
-        const int entries = img_.header.lastEntryIndex + 1;
+        const int entries = entries_in_file();
+        if (entries > 0 && img_.entries[0].number == NO_RECORD) {
+            bad("no record index where the header's tree-map item count (" +
+                std::to_string(img_.header.mapItemCount) + ") puts it");
+            return;
+        }
         RecordNumber previous = NO_RECORD;
         RecordNumber highest = NO_RECORD;
         for (int e = 0; e < entries; ++e) {
@@ -92,7 +109,7 @@ class Checker {
         if (root.number != ROOT_RECORD || root.parent != NO_RECORD) {
             bad("record-index entry 0 is not the root (record 1, parent 0)");
         }
-        if (img_.entries[entries] != IndexEntry{}) {
+        if (entries == img_.header.lastEntryIndex + 1 && img_.entries[entries] != IndexEntry{}) {
             bad("no zero terminator after record-index entry " + std::to_string(entries - 1));
         }
         if (img_.header.highest < highest) {
@@ -107,7 +124,8 @@ class Checker {
         if (items.back() != MapItem{}) bad("last tree-map item is not the zero terminator");
         std::vector<RecordNumber> ancestors;  // ancestors[d]: the last item seen at depth d
         int previousDepth = -1;
-        for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const std::size_t inFile = std::min(items_in_file(), items.size() - 1);
+        for (std::size_t i = 0; i < inFile; ++i) {
             const MapItem& item = items[i];
             const std::string where = "tree-map item " + std::to_string(i);
             if (item.number == NO_RECORD) {
@@ -120,6 +138,7 @@ class Checker {
                 bad(where + " (record " + num(item.number) + ") has depth 0 beside the root");
             }
             if (item.depth > previousDepth + 1) {
+                treeBroken_ = true;
                 bad("tree map is not in pre-order at item " + std::to_string(i) + ": depth " +
                     std::to_string(previousDepth) + " is followed by " +
                     std::to_string(item.depth));
@@ -129,15 +148,17 @@ class Checker {
                 bad("record " + num(item.number) + " appears twice in the tree map");
                 continue;
             }
+            // After a jump in depth the parent is unknown; only the jump is reported.
             RecordNumber parent = NO_RECORD;
             if (item.depth > 0 && item.depth <= static_cast<int>(ancestors.size())) {
                 parent = ancestors[item.depth - 1];
             }
+            const bool parentKnown = item.depth == 0 || parent != NO_RECORD;
             ancestors.resize(item.depth, NO_RECORD);
             ancestors.push_back(item.number);
             treeParent_[item.number] = parent;
             itemOf_[item.number] = i;
-            if (item.depth > 0) children_[parent].push_back(item.number);
+            if (item.depth > 0 && parentKnown) children_[parent].push_back(item.number);
 
             auto e = img_.entryOf.find(item.number);
             if (e == img_.entryOf.end()) {
@@ -147,7 +168,7 @@ class Checker {
             const IndexEntry& entry = img_.entries[e->second];
             if (entry.deleted()) {
                 bad("record " + num(item.number) + " of the tree map is deleted in the index");
-            } else if (entry.parent != parent) {
+            } else if (parentKnown && entry.parent != parent) {
                 bad("record " + num(item.number) + " has parent " + num(entry.parent) +
                     " in the index but lies under " + num(parent) + " in the tree map");
             }
@@ -156,7 +177,7 @@ class Checker {
                     " blocks in the tree map");
             }
         }
-        const int entries = img_.header.lastEntryIndex + 1;
+        const int entries = entries_in_file();
         for (int e = 0; e < entries; ++e) {
             const IndexEntry& entry = img_.entries[e];
             if (entry.number != NO_RECORD && !entry.deleted() && !mapped_.count(entry.number)) {
@@ -172,7 +193,7 @@ class Checker {
 
     void check_records() {
         owner_.assign(MAX_BLOCKS, NO_RECORD);
-        const int entries = img_.header.lastEntryIndex + 1;
+        const int entries = entries_in_file();
         for (int e = 0; e < entries; ++e) {
             const IndexEntry& entry = img_.entries[e];
             if (entry.number == NO_RECORD || entry.deleted()) continue;
@@ -229,7 +250,8 @@ class Checker {
         if (std::find(text.begin(), text.end(), stored_text::BODY_MARK) == text.end()) {
             bad(who + ": its text has no body mark");
         }
-        if (mapped_.count(entry.number)) {
+        // Children are known only while the map's depths hold together.
+        if (mapped_.count(entry.number) && !treeBroken_) {
             std::vector<RecordNumber> links = stored_text::child_numbers(text);
             const std::vector<RecordNumber>& kids = children_[entry.number];
             if (links != kids) {
@@ -267,6 +289,7 @@ class Checker {
     const DocumentImage& img_;
     std::vector<std::string> problems_;
     std::unordered_set<RecordNumber> mapped_;
+    bool treeBroken_ = false;
     std::unordered_map<RecordNumber, RecordNumber> treeParent_;
     std::unordered_map<RecordNumber, std::size_t> itemOf_;
     std::unordered_map<RecordNumber, std::vector<RecordNumber>> children_;

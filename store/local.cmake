@@ -9,6 +9,9 @@ if(QN_FUZZ)
     target_link_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(store_fuzz PRIVATE qn_store)
     add_dependencies(qn_fuzzers store_fuzz)
+    # Rewrites the committed seeds: store_make_seeds tests/store/fuzz_corpus
+    add_executable(store_make_seeds "${PROJECT_SOURCE_DIR}/tests/store/fuzz/make_seeds.cpp")
+    target_link_libraries(store_make_seeds PRIVATE qn_store)
     add_test(NAME store_fuzz_seeds
              COMMAND store_fuzz -runs=0 "${PROJECT_SOURCE_DIR}/tests/store/fuzz_corpus")
     set_tests_properties(store_fuzz_seeds PROPERTIES LABELS fuzz)

@@ -1,11 +1,14 @@
-// libFuzzer target: arbitrary bytes become a document's two files in memory; opening, loading
-// every record, a save and the checker must neither crash nor hang on them.
+// libFuzzer target: arbitrary bytes become a document's two files in memory; the checker, the
+// dump, opening, loading every low-numbered record, tree-map lookups, a new child and a save
+// must neither crash nor hang on them.
 //
-// Input: two big-endian bytes giving the index file's length, the index bytes, then the data
-// bytes (whatever is left).
+// Input: the index file's length as four big-endian bytes, the index bytes, then the data bytes
+// (whatever is left). make_seeds.cpp writes the seed corpus in this form.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "store/document_check.h"
 #include "store/memory_file_system.h"
@@ -13,12 +16,13 @@
 #include "store/store_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    std::size_t indexSize =
-        std::min<std::size_t>((std::size_t{data[0]} << 8 | data[1]) * 16, size - 2);
+    if (size < 4) return 0;
+    const std::size_t declared = std::size_t{data[0]} << 24 | std::size_t{data[1]} << 16 |
+                                 std::size_t{data[2]} << 8 | data[3];
+    const std::size_t indexSize = std::min(declared, size - 4);
     qn::MemoryFileSystem files;
-    files.put("doc.idx", {data + 2, data + 2 + indexSize});
-    files.put("doc.dat", {data + 2 + indexSize, data + size});
+    files.put("doc.idx", {data + 4, data + 4 + indexSize});
+    files.put("doc.dat", {data + 4 + indexSize, data + size});
 
     qn::check_document(files, "doc");
     qn::dump_document(files, "doc");
@@ -28,22 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (store.open_document(qn::OPEN_SLOT) != 0) return 0;
     auto buffer = std::make_unique<qn::RecordBuffer>();
     try {
-        const auto highest = store.slot(qn::OPEN_SLOT).header.highest.value;
-        for (std::uint32_t n = 1; n <= std::min<std::uint32_t>(highest + 1, 64); ++n) {
-            store.load_record(qn::OPEN_SLOT, qn::RecordNumber(n), *buffer);
-            store.load_record_head(qn::RecordNumber(n), *buffer);
-            store.record_level(qn::RecordNumber(n));
-            store.find_map_position(qn::OPEN_SLOT, qn::RecordNumber(n), qn::MAP_BRANCH_END);
+        for (std::uint32_t n = 0; n <= 40; ++n) {
+            const qn::RecordNumber number(n);
+            store.load_record(qn::OPEN_SLOT, number, *buffer);
+            store.load_record_head(number, *buffer);
+            store.record_level(number);
+            store.set_wanted_child_ordinal(static_cast<int>(n % 3));
+            store.find_map_position(qn::OPEN_SLOT, number, qn::MAP_CHILD);
+            store.find_map_position(qn::OPEN_SLOT, number, qn::MAP_BRANCH_END);
         }
         if (store.load_record(qn::OPEN_SLOT, qn::ROOT_RECORD, *buffer) == 0) {
+            store.move_branch_in_map(qn::OPEN_SLOT, qn::ROOT_RECORD, qn::RecordNumber(2), 1,
+                                     buffer->text);
             store.set_wanted_child_ordinal(1);
             store.new_child_record(qn::OPEN_SLOT, *buffer);
-            store.load_record(qn::OPEN_SLOT, qn::ROOT_RECORD, *buffer);
-            buffer->setText(std::string(1000, 'x') + "\x08");
-            store.save_record(qn::OPEN_SLOT, *buffer);
+            if (store.load_record(qn::OPEN_SLOT, qn::ROOT_RECORD, *buffer) == 0) {
+                buffer->setText(std::string(buffer->textView()) + std::string(700, 'x'));
+                store.save_record(qn::OPEN_SLOT, *buffer);
+            }
         }
+        qn::check_document(files, "doc");
     } catch (const qn::StoreFatalError&) {
-        // A file too damaged to write to ends in the fatal path, which is fine.
+        // Damage that makes a write fail ends in the fatal path, as it should.
     }
     return 0;
 }
