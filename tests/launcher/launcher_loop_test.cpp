@@ -85,8 +85,12 @@ RecordingProcesses::EditorStep quits() {
 }
 
 struct LauncherLoop : ::testing::Test {
-    int launch(std::optional<std::string> word) {
-        return run_launcher({7, std::move(word)}, block, processes, out, err);
+    // nullptr: qnstart was typed without a word.
+    int launch(const char* word) {
+        LaunchRequest request;
+        request.blockDescriptor = 7;
+        if (word) request.word = word;
+        return run_launcher(request, block, processes, out, err);
     }
     HandoffBlock block;
     RecordingProcesses processes{block};
@@ -108,7 +112,7 @@ TEST_F(LauncherLoop, RunsThePiecesThenGoesHomeThenResumesWithoutTheWord) {
 
 TEST_F(LauncherLoop, EmptyCommandRunsTheInterpreterOnceEmpty) {
     processes.steps = {follows_program_link(""), quits()};
-    EXPECT_EQ(launch(std::nullopt), 0);
+    EXPECT_EQ(launch(nullptr), 0);
     const std::vector<std::string> expected = {"editor ^N 7", "sh -c ", "back to start directory",
                                                "editor ^O 7"};
     EXPECT_EQ(processes.log, expected);
@@ -122,7 +126,7 @@ TEST_F(LauncherLoop, StopsAtOnceOnQuitStatus) {
 
 TEST_F(LauncherLoop, AnEditorThatLeavesTheBlockAloneDoesNotLoop) {
     processes.steps = {[](HandoffBlock&) { return SpawnResult{true}; }};
-    EXPECT_EQ(launch(std::nullopt), 0);
+    EXPECT_EQ(launch(nullptr), 0);
     EXPECT_EQ(processes.log.size(), 1u);
 }
 
@@ -161,7 +165,9 @@ TEST_F(LauncherLoop, StopsWithAMessageWhenSomethingCannotRun) {
         RecordingProcesses processes(block);
         std::ostringstream out, err;
         c.arrange(processes);
-        EXPECT_EQ(run_launcher({7, std::nullopt}, block, processes, out, err), c.status) << c.name;
+        LaunchRequest request;
+        request.blockDescriptor = 7;
+        EXPECT_EQ(run_launcher(request, block, processes, out, err), c.status) << c.name;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
         EXPECT_EQ(processes.log.size(), c.calls) << c.name;
     }
