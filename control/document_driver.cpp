@@ -15,6 +15,7 @@
 #include "screen/editor_screen.h"
 #include "screen/message_line.h"
 #include "store/record_store.h"
+#include "text/current_record.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"
 #include "text/record_view.h"
@@ -199,9 +200,8 @@ void Driver::create() {
     if (store_.slot(OPEN_SLOT).isOpen()) {
         left = Left{store_.slot(OPEN_SLOT).baseName, context_.record().number, buffer.offset(),
                     context_.cursor()};
-        if (justLeftDocument_)
-            buffer.withTextInLeftArray(
-                [&] { return store_.save_record(OPEN_SLOT, context_.record()); });
+        if (justLeftDocument_ && context_.record().number != NO_RECORD)
+            storeRecord(buffer, store_, OPEN_SLOT, context_.record());
         store_.close_document(OPEN_SLOT);
     }
     if (create_document_dialog(context_, CREATE_ASK_NAME) == CREATE_OPENED) {
@@ -217,7 +217,7 @@ void Driver::create() {
     }
     opened();
     if (store_.load_record(OPEN_SLOT, left->record, context_.record()) == 0) {
-        buffer.load();
+        loadForEditing(buffer, context_.record());
         while (buffer.offset() > left->offset && buffer.moveLeft()) {
         }
         while (buffer.offset() < left->offset && buffer.moveRight()) {
@@ -231,8 +231,7 @@ int interim_command_loop(EditorContext& context, int, LoopKeptValues&) {
     Console& con = context.console();
     if (context.store().load_record(OPEN_SLOT, ROOT_RECORD, context.record()) != 0) return 1;
     EditBuffer& buffer = context.buffer();
-    buffer.load();
-    buffer.moveRight();
+    loadForEditing(buffer, context.record());
     redrawEditorScreen(con, [&](Console&) {
         drawStatusLine1(con, context.view());
         context.showDocumentName();
