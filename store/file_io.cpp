@@ -18,8 +18,9 @@ std::size_t read_at(FileSystem& files, int fd, void* buffer, std::size_t count, 
             if (errno == EINTR) continue;
             throw StoreFatalError(diagnostic, errno);
         }
-        if (n == 0) break;
         done += static_cast<std::size_t>(n);
+        // A regular file reads short only at its end; asking again would cost a call for nothing.
+        if (n == 0 || done < count) break;
     }
     std::memset(out + done, 0, count - done);
     return done;

@@ -10,8 +10,8 @@
 
 namespace qn {
 
-// Reads up to `count` bytes; the part past the end of the file is zero. Returns the bytes that
-// were in the file.
+// Reads up to `count` bytes; the part past the end of the file is zero (a short read is taken
+// as the end, as it is for regular files). Returns the bytes that were in the file.
 std::size_t read_at(FileSystem& files, int fd, void* buffer, std::size_t count, off_t offset,
                     const char* diagnostic);
 // Writes all `count` bytes, going on after short writes; a write that makes no progress counts

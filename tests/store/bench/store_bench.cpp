@@ -1,3 +1,198 @@
-int main() {
+// The record store on a document grown to 16000 records (four branches of 4000 under the
+// root), on real files in a temporary directory. Each benchmark reports its time and the file
+// calls one operation makes.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "store/fault_file_system.h"
+#include "store/record_store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace qn;
+
+constexpr int BRANCHES = 4;
+constexpr int CHILDREN = 40;       // per branch
+constexpr int GRANDCHILDREN = 99;  // per child: 40 + 40 * 99 = 4000 records a branch
+
+struct Bench {
+    fs::path dir;
+    std::string templateName;  // the grown document, never changed
+    std::string workName;      // a copy the changing benchmarks use
+    std::uint32_t records = 0;
+    RecordNumber oneBlock, thirtyBlocks;
+    std::vector<RecordNumber> branches;
+};
+
+void copy_document(const std::string& from, const std::string& to) {
+    for (const char* ext : {".idx", ".dat"}) {
+        fs::copy_file(from + ext, to + ext, fs::copy_options::overwrite_existing);
+    }
+}
+
+// Appends in pre-order: each new record goes to the end of the tree map.
+RecordNumber append(RecordStore& store, RecordBuffer& buffer, RecordNumber parent, int depth) {
+    buffer.parent = parent;
+    MapPosition end(store.slot(OPEN_SLOT).header.mapItemCount - 1);
+    store.append_record(OPEN_SLOT, buffer, end, depth);
+    return buffer.number;
+}
+
+void grow(Bench& b) {
+    PosixFileSystem files;
+    RecordStore store(files);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, b.templateName);
+    store.create_document(OPEN_SLOT, *buffer);
+    for (int i = 0; i < BRANCHES; ++i) {
+        RecordNumber branch = append(store, *buffer, ROOT_RECORD, 1);
+        b.branches.push_back(branch);
+        for (int c = 0; c < CHILDREN; ++c) {
+            RecordNumber child = append(store, *buffer, branch, 2);
+            for (int g = 0; g < GRANDCHILDREN; ++g) append(store, *buffer, child, 3);
+        }
+    }
+    b.oneBlock = RecordNumber(store.slot(OPEN_SLOT).header.highest.value / 2);
+    b.thirtyBlocks = b.branches[1];
+    store.load_record(OPEN_SLOT, b.thirtyBlocks, *buffer);
+    buffer->setText("\x08" + std::string(15000, 't'));
+    store.save_record(OPEN_SLOT, *buffer);
+    b.records = store.slot(OPEN_SLOT).header.highest.value;
+    store.close_document(OPEN_SLOT);
+}
+
+// A store on a fresh copy of the grown document, counting its file calls.
+struct Session {
+    PosixFileSystem disk;
+    FaultFileSystem files{disk};
+    RecordStore store{files};
+    std::unique_ptr<RecordBuffer> buffer = std::make_unique<RecordBuffer>();
+    explicit Session(const Bench& b) {
+        copy_document(b.templateName, b.workName);
+        store.set_base_name(OPEN_SLOT, b.workName);
+        store.open_document(OPEN_SLOT);
+        files.reset_counts();
+    }
+};
+
+void report_calls(benchmark::State& state, const FaultFileSystem& files) {
+    state.counters["file_calls"] =
+        benchmark::Counter(static_cast<double>(files.calls()), benchmark::Counter::kAvgIterations);
+}
+
+void find_record(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::uint32_t> number(1, b.records);
+    IndexEntry entry;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            s.store.find_record(OPEN_SLOT, RecordNumber(number(random)), entry));
+    }
+    report_calls(state, s.files);
+}
+
+void load(benchmark::State& state, const Bench& b, RecordNumber n) {
+    Session s(b);
+    for (auto _ : state) benchmark::DoNotOptimize(s.store.load_record(OPEN_SLOT, n, *s.buffer));
+    report_calls(state, s.files);
+}
+
+void save(benchmark::State& state, const Bench& b, RecordNumber n) {
+    Session s(b);
+    s.store.load_record(OPEN_SLOT, n, *s.buffer);
+    s.files.reset_counts();
+    for (auto _ : state) s.store.save_record(OPEN_SLOT, *s.buffer);
+    report_calls(state, s.files);
+}
+
+void new_child(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.store.load_record(OPEN_SLOT, b.oneBlock, *s.buffer);
+        s.store.set_wanted_child_ordinal(1);
+        s.files.reset_counts();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.store.new_child_record(OPEN_SLOT, *s.buffer));
+        calls += s.files.calls();
+    }
+    state.counters["file_calls"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+// As branch deletion does it: every record of the branch, its tree-map items, the compaction.
+void delete_branch(benchmark::State& state, const Bench& b) {
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>(b);
+        RecordNumber branch = b.branches[2];
+        MapPosition from = s->store.find_map_position(OPEN_SLOT, branch, MAP_SELF);
+        MapPosition to = s->store.find_map_position(OPEN_SLOT, branch, MAP_BRANCH_END);
+        std::vector<RecordNumber> numbers;
+        for (int i = from.value; i < to.value; ++i) {
+            numbers.push_back(s->store.read_map_item(OPEN_SLOT, MapPosition(i)).number);
+        }
+        s->files.reset_counts();
+        state.ResumeTiming();
+        for (RecordNumber n : numbers) {
+            s->buffer->number = n;
+            s->store.delete_record(OPEN_SLOT, *s->buffer);
+        }
+        s->store.remove_map_items(OPEN_SLOT, from, to - from);
+        s->store.compact_index(to - from);
+        state.PauseTiming();
+        calls += s->files.calls();
+        s.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_calls"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+void open_document(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    for (auto _ : state) {
+        s.store.close_document(OPEN_SLOT);
+        benchmark::DoNotOptimize(s.store.open_document(OPEN_SLOT));
+    }
+    report_calls(state, s.files);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::string pattern = (fs::temp_directory_path() / "qn-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return 1;
+    Bench b;
+    b.dir = pattern;
+    b.templateName = (b.dir / "grown").string();
+    b.workName = (b.dir / "work").string();
+    grow(b);
+
+    benchmark::RegisterBenchmark("find_record/random", find_record, std::cref(b));
+    benchmark::RegisterBenchmark("load_record/1_block", load, std::cref(b), b.oneBlock);
+    benchmark::RegisterBenchmark("load_record/30_blocks", load, std::cref(b), b.thirtyBlocks);
+    benchmark::RegisterBenchmark("save_record/1_block", save, std::cref(b), b.oneBlock);
+    benchmark::RegisterBenchmark("save_record/30_blocks", save, std::cref(b), b.thirtyBlocks);
+    benchmark::RegisterBenchmark("new_child_record", new_child, std::cref(b))->Iterations(300);
+    benchmark::RegisterBenchmark("delete_branch/4000_records", delete_branch, std::cref(b))
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("open_document", open_document, std::cref(b));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    fs::remove_all(b.dir, ignored);
     return 0;
 }
