@@ -8,3 +8,14 @@ target_link_libraries(qn_terminal PUBLIC qn_screen)
 # real terminal; the end-to-end tests drive it in a pseudo-terminal.
 add_executable(qn_screen_demo "${CMAKE_CURRENT_SOURCE_DIR}/terminal/main_screen_demo.cpp")
 target_link_libraries(qn_screen_demo PRIVATE qn_terminal)
+
+if(QN_FUZZ)
+    add_executable(key_decoder_fuzz "${PROJECT_SOURCE_DIR}/tests/screen/fuzz/key_decoder_fuzz.cpp")
+    target_compile_options(key_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(key_decoder_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(key_decoder_fuzz PRIVATE qn_screen)
+    add_dependencies(qn_fuzzers key_decoder_fuzz)
+    add_test(NAME key_decoder_fuzz_seeds
+             COMMAND key_decoder_fuzz -runs=0 "${PROJECT_SOURCE_DIR}/tests/screen/fuzz_corpus/key_decoder")
+    set_tests_properties(key_decoder_fuzz_seeds PROPERTIES LABELS fuzz)
+endif()
