@@ -70,7 +70,10 @@ PosixProcesses::~PosixProcesses() {
 SpawnResult PosixProcesses::runEditor(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{editor_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return spawnAndWait(editor_, argv, false, false);
+    SpawnResult result = spawnAndWait(editor_, argv, false, false);
+    // An editor that was killed could not put the terminal's line mode back itself.
+    if (result.signal != 0 && haveTerminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
+    return result;
 }
 
 SpawnResult PosixProcesses::runInterpreter(const std::string& piece) {
