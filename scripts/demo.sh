@@ -7,4 +7,4 @@ cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)"
 cmake --build build --target demo_folder
 cd build/demo
-exec ../launcher/qnstart QN
+exec ../bin/qnstart QN
