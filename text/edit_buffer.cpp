@@ -21,6 +21,7 @@ void EditBuffer::load() {
     left_[n] = END_MARK;
     cursor_ = EDIT_RIGHT_SIZE - (n + 1);
     std::memcpy(right_.data() + cursor_, left_.data(), static_cast<std::size_t>(n) + 1);
+    left_[n] = 0;  // the record buffer keeps its text as read until the cursor moves
     gapStart_ = 0;
     // Onto the body mark; a text without one keeps the cursor on its first byte.
     int bodyMark = 0;
