@@ -1,5 +1,10 @@
 // qn_screen_demo: draws colours, cp437 glyphs and both cursor shapes through the console and the
-// terminal backend, and shows each key as decoded. Ins switches the cursor shape, Esc quits.
+// terminal backend, and shows each key as decoded. Ins switches the cursor shape, F5 hands the
+// terminal to a shell command and takes it back, Esc quits.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -61,6 +66,21 @@ void draw_status(Console& con, int mode, const qn::KeyEvent* key) {
     con.placeCursor(20, 14);
 }
 
+// A child with the terminal in its normal mode: it prints, reads a line and says what it got.
+void run_child(qn::TerminalBackend& terminal) {
+    terminal.suspend();
+    char sh[] = "/bin/sh", c[] = "-c";
+    char script[] = "echo child ran; read line; echo \"got $line\"";
+    char* argv[] = {sh, c, script, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, sh, nullptr, nullptr, argv, environ) == 0) {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    terminal.resume();
+}
+
 int run() {
     qn::TerminalBackend terminal;
     Console con(terminal);
@@ -68,7 +88,8 @@ int run() {
     con.setTextColour(WHITE);
     con.clearScreen();
     paint(con, " Quillnest screen demo" + std::string(59, ' '), 1, 1, GREY, BLACK);
-    paint(con, " [Ins] cursor shape   [Esc] quit" + std::string(48, ' '), 25, 1, GREY, BLACK);
+    paint(con, " [Ins] cursor shape   [F5] shell command   [Esc] quit" + std::string(28, ' '), 25,
+          1, GREY, BLACK);
     draw_boxes(con);
     draw_colours(con);
     int mode = 1;
@@ -78,6 +99,7 @@ int run() {
         const qn::KeyEvent key = con.readKey();
         if (key.code == qn::key::ESC) break;
         if (key.code == qn::key::INS && key.kind == qn::KIND_PLAIN) mode = -mode;
+        if (key.code == qn::key::F5 && key.kind == qn::KIND_PLAIN) run_child(terminal);
         draw_status(con, mode, &key);
     }
     return 0;

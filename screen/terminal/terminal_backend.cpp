@@ -236,12 +236,14 @@ void TerminalBackend::redrawAll() {
 void TerminalBackend::suspend() {
     if (suspended_ || restored_) return;
     terminal_signals::restoreNow();
+    terminal_signals::setHandedOver(true);
     suspended_ = true;
 }
 
 void TerminalBackend::resume() {
     if (!suspended_ || restored_) return;
     suspended_ = false;
+    terminal_signals::setHandedOver(false);
     terminal_signals::takePending();  // what happened meanwhile is covered by the redraw
     enterRawMode();
     terminal_signals::setActive(true);

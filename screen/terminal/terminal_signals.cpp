@@ -28,7 +28,8 @@ struct SignalState {
     volatile sig_atomic_t active = 0;  // raw mode is on and must be undone
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t continued = 0;
-    volatile sig_atomic_t released = 0;  // a stop gave the terminal back
+    volatile sig_atomic_t released = 0;    // a stop gave the terminal back
+    volatile sig_atomic_t handedOver = 0;  // a child has the terminal
     bool exitHookRegistered = false;
     int fd = -1;
     int wakeFd = -1;
@@ -65,8 +66,24 @@ void wake() {
     }
 }
 
+void on_fatal(int sig);
+
+struct sigaction fatal_action() {
+    struct sigaction sa {};
+    sa.sa_handler = on_fatal;
+    sigfillset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    return sa;
+}
+
 void on_fatal(int sig) {
     const int saved = errno;
+    if (state.handedOver && (sig == SIGINT || sig == SIGQUIT)) {
+        const struct sigaction again = fatal_action();  // SA_RESETHAND took it away
+        sigaction(sig, &again, nullptr);
+        errno = saved;
+        return;
+    }
     release(TCSANOW);
     // SA_RESETHAND made the default action current; raised now, it runs on return.
     ::raise(sig);
@@ -114,6 +131,7 @@ bool install(int terminalFd, const termios& saved, int wakeFd) {
     state.resized = 0;
     state.continued = 0;
     state.released = 0;
+    state.handedOver = 0;
 
     // A handler for a stack overflow needs a stack of its own; keep any that is already set.
     stack_t current{};
@@ -180,6 +198,10 @@ void setExitString(std::string_view bytes) {
 
 void setActive(bool active) {
     state.active = active ? 1 : 0;
+}
+
+void setHandedOver(bool handedOver) {
+    state.handedOver = handedOver ? 1 : 0;
 }
 
 Pending takePending() {

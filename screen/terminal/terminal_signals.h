@@ -18,6 +18,9 @@ void uninstall();
 void setExitString(std::string_view bytes);
 // Whether the terminal is in the program's hands (false while handed to a child).
 void setActive(bool active);
+// While a child has the terminal, Ctrl+C and Ctrl+\ are the child's: the program ignores
+// SIGINT and SIGQUIT then, as system() does (the child, after exec, gets them as usual).
+void setHandedOver(bool handedOver);
 
 struct Pending {
     bool resized = false;

@@ -2,6 +2,7 @@
 // colours, glyphs and cursor, keys decode, and the terminal is given back on every way out.
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,33 @@ TEST(ScreenDemoTest, StopGivesTheTerminalBackAndContinueRedraws) {
     EXPECT_EQ(s.modes().modifyOtherKeys, 2);
     s.send("\x1bh");
     EXPECT_TRUE(s.waitForText("code 0x2300"));
+}
+
+// F5 hands the terminal to a shell in its normal mode (echo, line editing, Ctrl+C as a signal)
+// and takes it back: the demo's screen returns and keys decode again.
+TEST(ScreenDemoTest, ChildGetsTheTerminalInNormalModeAndGivesItBack) {
+    PtySession s(demo());
+    start(s);
+    s.send("\x1b[15~");
+    ASSERT_TRUE(s.waitForText("child ran")) << s.screenText();
+    EXPECT_FALSE(s.altScreen());
+    EXPECT_TRUE(s.terminalModes().c_lflag & ICANON);
+    s.send("ok\r");
+    ASSERT_TRUE(s.waitFor([&] { return s.altScreen(); }));
+    EXPECT_NE(s.output().find("ok\r\ngot ok"), std::string::npos);  // echoed, then read as a line
+    EXPECT_TRUE(s.waitForText("Quillnest screen demo"));
+    EXPECT_FALSE(s.terminalModes().c_lflag & ICANON);
+
+    // Ctrl+C ends the child, not the program that handed the terminal over.
+    s.send("\x1b[15~");
+    ASSERT_TRUE(s.waitFor([&] { return !s.altScreen(); }));
+    ASSERT_TRUE(
+        s.waitFor([&] { return s.output().rfind("child ran") > s.output().find("got ok"); }));
+    s.send("\x03");
+    ASSERT_TRUE(s.waitFor([&] { return s.altScreen(); }));
+    s.send("\x1bh");
+    EXPECT_TRUE(s.waitForText("code 0x2300"));
+    EXPECT_TRUE(s.running());
 }
 
 TEST(ScreenDemoTest, SmallTerminalShowsANoticeAndNothingIsLost) {
