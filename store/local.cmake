@@ -4,10 +4,12 @@ target_link_libraries(qndoc PRIVATE qn_store)
 install(TARGETS qndoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(QN_FUZZ)
-    add_executable(store_fuzz "${PROJECT_SOURCE_DIR}/tests/store/fuzz/store_fuzz.cpp")
+    # The store's sources are compiled into the fuzzer itself so that they carry its coverage
+    # instrumentation (`sources` is the layer's file list from qn_layer).
+    add_executable(store_fuzz "${PROJECT_SOURCE_DIR}/tests/store/fuzz/store_fuzz.cpp" ${sources})
+    target_include_directories(store_fuzz PRIVATE "${PROJECT_SOURCE_DIR}")
     target_compile_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(store_fuzz PRIVATE qn_store)
     add_dependencies(qn_fuzzers store_fuzz)
     # Rewrites the committed seeds: store_make_seeds tests/store/fuzz_corpus
     add_executable(store_make_seeds "${PROJECT_SOURCE_DIR}/tests/store/fuzz/make_seeds.cpp")

@@ -134,9 +134,16 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
         length = MAX_STORED_TEXT;
         buffer.text[length] = 0;
     }
-    const int needed = blocks_for_text(length);
-    const int had = buffer.blockCount();
+    // A first block outside the block map can only come from damage or a caller's mistake;
+    // writing there would stretch the data file to megabytes of nothing.
+    if (buffer.firstBlock.value >= MAX_BLOCKS) return DAMAGED_DOCUMENT;
+    int had = buffer.blockCount();
+    for (int i = 0; i < had - 1; ++i) {
+        BlockNumber b = buffer.continuation[i];
+        if (b.value >= MAX_BLOCKS || b == buffer.firstBlock) had = i + 1;
+    }
     std::fill(buffer.continuation.begin() + (had - 1), buffer.continuation.end(), BlockNumber(0));
+    const int needed = blocks_for_text(length);
     int have = had;
     if (needed < have) {
         fileFull_ = false;

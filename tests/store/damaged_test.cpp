@@ -206,3 +206,22 @@ TEST(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
 
 }  // namespace
 }  // namespace qn
+
+namespace qn {
+namespace {
+
+TEST(DamagedBuffer, ASaveToABlockOutsideTheMapWritesNothing) {
+    MemoryFileSystem disk;
+    RecordStore store(disk);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    const auto before = disk.contents("doc.dat");
+    buffer->firstBlock = NO_BLOCK;
+    buffer->setText("\x08lost");
+    EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), DAMAGED_DOCUMENT);
+    EXPECT_EQ(disk.contents("doc.dat"), before);
+}
+
+}  // namespace
+}  // namespace qn
