@@ -1,6 +1,7 @@
 #include "control/editor_context.h"
 
 #include "control/handoff_block.h"
+#include "control/picked_link.h"
 #include "menu/help_file.h"
 #include "screen/console.h"
 #include "store/file_system.h"
@@ -19,6 +20,7 @@ struct EditorContext::Owned {
     EditBuffer buffer;  // over record.text, so it comes after it
     CursorState cursor;
     ViewState view;
+    PickedLink picked;
 };
 
 EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& printer,
@@ -47,6 +49,9 @@ CursorState& EditorContext::cursor() {
 }
 ViewState& EditorContext::view() {
     return owned_->view;
+}
+PickedLink& EditorContext::pickedLink() {
+    return owned_->picked;
 }
 
 int EditorContext::colourMode() const {

@@ -10,6 +10,7 @@
 #include "control/editor_context.h"
 #include "control/handoff_block.h"
 #include "control/info_pages.h"
+#include "control/picked_link_fields.h"
 #include "control/settings.h"
 #include "screen/console.h"
 #include "store/record_store.h"
@@ -91,6 +92,7 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
         const std::size_t cut = context.documentName.rfind('/');
         if (cut != std::string::npos)
             context.listDirectory = context.documentName.substr(0, cut + 1);
+        context.pickedLink() = read_picked_link(block);
         context.resumed = true;
         driverMode = DRIVER_RESUME;
         next = Next::Driver;

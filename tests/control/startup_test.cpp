@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "control/picked_link.h"
 #include "support/editor_fixture.h"
 
 namespace qn {
@@ -119,7 +120,9 @@ TEST_F(StartupTest, AFreshStartTakesTheColourFileOrElseNoColor) {
         const std::string after = file_bytes("colr.qnf");
         ASSERT_FALSE(after.empty());
         EXPECT_EQ(after[0], char(c.mode));
-        if (before.size() > 1) EXPECT_EQ(after.substr(1), before.substr(1));
+        if (before.size() > 1) {
+            EXPECT_EQ(after.substr(1), before.substr(1));
+        }
     }
 }
 
@@ -130,6 +133,9 @@ TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
     block.setStatusLineShown(1);
     block.setDocumentName("sub/gone");  // its files are not there any more
     block.setDriveCommand("/C C:");
+    block.setPickedRecord(5);
+    block.setPickedTarget(9);
+    block.setPickedOrdinal(-2);
     // The document cannot be opened: the user is told, and the file list of its directory shows.
     keys.pushCode(key::ENTER);
     exitFromList();
@@ -139,6 +145,7 @@ TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
     EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\2'));
     EXPECT_EQ(context.listDirectory, "sub/");
     EXPECT_EQ(context.documentName, "sub/gone");
+    EXPECT_EQ(context.pickedLink(), (PickedLink{RecordNumber(5), RecordNumber(9), -2}));
     EXPECT_EQ(block.status(), QUIT_STATUS);
     EXPECT_EQ(block.driveCommand(), "/C C:") << "only a fresh start fills it";
 }
