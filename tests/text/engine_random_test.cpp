@@ -1,0 +1,71 @@
+// Long seeded runs of mixed keys: after every key the invariants hold and the window shows
+// exactly the lines the text holds around the cursor.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "screen/key_event.h"
+#include "support/engine_fixture.h"
+#include "text/record_text.h"
+
+namespace qn::test {
+namespace {
+
+using namespace std::string_literals;
+
+struct RandomCase {
+    unsigned seed;
+    int screenMode;
+};
+
+class RandomKeysTest : public EngineFixture, public ::testing::WithParamInterface<RandomCase> {};
+
+TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
+    const RandomCase c = GetParam();
+    state.screenMode = c.screenMode;
+    applyScreenMode(console, c.screenMode);
+    std::string start;
+    for (int p = 0; p < 12; ++p) {
+        for (int w = 0; w < 30; ++w) start += letters(1 + (p * 7 + w * 3) % 9, 'a' + w % 20) + " ";
+        start += "\x01 x\x16 ";
+        start += HARD;
+    }
+    load(start,
+         "2\x03\x04"
+         "3\x03\x04"
+         "9\x06");
+    std::mt19937 random(c.seed);
+    const std::uint16_t moves[] = {key::LEFT, key::RIGHT, key::UP,   key::DOWN, key::HOME,
+                                   key::END,  key::PGUP,  key::PGDN, key::INS};
+    const std::uint16_t edits[] = {key::ENTER, key::BACKSPACE, key::TAB, key::DEL};
+    for (int i = 0; i < 2500 && !HasFailure(); ++i) {
+        const unsigned roll = random() % 100;
+        if (roll < 45) {
+            const char ch = roll < 12 ? ' ' : static_cast<char>('a' + random() % 26);
+            backend.pushChar(ch);
+        } else if (roll < 75) {
+            backend.pushCode(moves[random() % std::size(moves)]);
+        } else if (roll < 97) {
+            backend.pushCode(edits[random() % std::size(edits)]);
+        } else {
+            engine.key(cursor, roll == 97 ? KEY_VALUE_TEXT_START : KEY_VALUE_TEXT_END);
+            expectConsistent("after a jump");
+            continue;
+        }
+        runScript();
+        if (HasFailure()) ADD_FAILURE() << "seed " << c.seed << ", key " << i;
+    }
+    EXPECT_NE(text().find("2\x03\x04"
+                          "3\x03\x04"
+                          "9\x06\x08"s),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest,
+                         ::testing::Values(RandomCase{1, FULL_SCREEN}, RandomCase{2, FULL_SCREEN},
+                                           RandomCase{3, HALF_SCREEN}, RandomCase{4, FULL_SCREEN},
+                                           RandomCase{5, HALF_SCREEN}, RandomCase{6, FULL_SCREEN},
+                                           RandomCase{7, FULL_SCREEN}, RandomCase{8, HALF_SCREEN}));
+
+}  // namespace
+}  // namespace qn::test
