@@ -1,6 +1,7 @@
 #include "control/key_bindings.h"
 
 #include "menu/ring_menu.h"
+#include "text/editing_engine.h"
 
 namespace qn {
 
@@ -35,9 +36,9 @@ TextKeyAction plainExtended(const KeyEvent& key) {
         case key::F7:
             return {};
         case key::F10:
-            return engineKey(ENGINE_TEXT_START);
+            return engineKey(KEY_VALUE_TEXT_START);
         case key::DEL:
-            return engineKey(ENGINE_DELETE, true);
+            return engineKey(KEY_VALUE_DEL, true);
         default:
             return engineKey(key.scan());
     }
@@ -55,10 +56,10 @@ TextKeyAction shifted(const KeyEvent& key) {
             case key::RIGHT:
                 return navigate(CMD_NEXT_RECORD);
             case key::HOME:
-                return engineKey(ENGINE_TEXT_START);
+                return engineKey(KEY_VALUE_TEXT_START);
             case key::END:
             case key::SHIFT_F10:
-                return engineKey(ENGINE_TEXT_END);
+                return engineKey(KEY_VALUE_TEXT_END);
             case key::DEL:
                 return {TextKeyAction::DeleteWord, CMD_NONE, 0, true};
             default:

@@ -10,12 +10,6 @@
 
 namespace qn {
 
-// Key values of the editing engine's key entry that are not scan codes.
-inline constexpr int ENGINE_TEXT_START = 0x37;
-inline constexpr int ENGINE_TEXT_END = 0x31;
-inline constexpr int ENGINE_PROGRAM_BOX = 0x40;
-inline constexpr int ENGINE_DELETE = 0x53;
-
 enum class KeyRoute { Text, Command };
 
 KeyRoute key_route(const KeyEvent& key);

@@ -1,0 +1,36 @@
+#include "control/later_commands.h"
+
+#include "control/loop_run.h"
+
+namespace qn {
+
+// Each body becomes one call to its owner once that is built.
+
+void move_picked_link_here(LoopRun&) {}
+void pick_link(LoopRun&) {}
+void copy_picked_link_here(LoopRun&) {}
+void make_link(LoopRun&, int) {}
+void delete_link_at_cursor(LoopRun&) {}
+bool restore_record(LoopRun&) {
+    return false;
+}
+void export_tree_prompt(LoopRun&) {}
+void import_tree_prompt(LoopRun&) {}
+void check_links(LoopRun&) {}
+
+void undelete_line(LoopRun&) {}
+void add_text_block(LoopRun&) {}
+void delete_line(LoopRun&) {}
+bool get_text_block(LoopRun& loop) {
+    return loop.state().dirty;
+}
+
+void find_word(LoopRun&, int) {}
+
+void print_tree(LoopRun&) {}
+void import_record(LoopRun&) {}
+void export_ascii(LoopRun&) {}
+void choose_print_characters(LoopRun&) {}
+void show_map(LoopRun&) {}
+
+}  // namespace qn

@@ -1,0 +1,85 @@
+// One run of the command loop: its state, and the steps that the key routes, the dispatcher and
+// the follow-up share. command_loop.cpp holds the start, the passes and the key routes;
+// dispatch.cpp the dispatch table, the follow-up and the navigation commands.
+#pragma once
+
+#include "control/command_loop.h"
+#include "control/editor_context.h"
+#include "control/editor_tools.h"
+#include "menu/command_codes.h"
+#include "screen/key_event.h"
+
+namespace qn {
+
+// State of one run of the loop.
+struct LoopState {
+    bool dirty = false;   // DirtyFlag: changed since last saved
+    bool mayGrow = true;  // the size check passed: the text is within RECORD_TEXT_CAPACITY
+    bool loopGoing = true;
+    // 0 none; 1 a navigation command runs after the follow-up; 2 skip the status redraw once.
+    int pendingNavigation = 0;
+    int lastHeading = 0;     // the ring menu's heading, FILE when the loop starts
+    int depthShown = 1;      // the current record's depth + 1
+    int gaugeCountdown = 0;  // passes until the fill gauge is redrawn
+    int result = LOOP_LEAVE_PROGRAM;
+};
+
+inline constexpr int PENDING_NONE = 0;
+inline constexpr int PENDING_NAVIGATION = 1;
+inline constexpr int PENDING_SKIP_REDRAW = 2;
+inline constexpr int GAUGE_PASSES = 20;
+
+inline constexpr std::string_view FILE_FULL_MESSAGE =
+    " Warning: this file is full and can hold no more records!  Press [Enter]";
+inline constexpr std::string_view NEGATIVE_LENGTH_MESSAGE =
+    " Warning: the file indicator is a negative number!  Press [Enter]";
+inline constexpr std::string_view DEPTH_LIMIT_MESSAGE =
+    "Depth limit no more child links can be added to this record.  Press [Enter]";
+
+class LoopRun {
+  public:
+    LoopRun(EditorContext& context, LoopKeptValues& kept);
+
+    int run(int startMode);
+
+    // Shared with the commands of the dispatch table.
+    EditorContext& context() { return context_; }
+    LoopState& state() { return state_; }
+    EditorTools& tools() { return tools_; }
+    LoopKeptValues& kept() { return kept_; }
+
+    // The cell under the cursor as the marker commands show before they work, and back in the
+    // record's colours.
+    void drawCursorMarker();
+    void drawCursorCellNormal();
+    // Status line 2 with "PATH B" (and row 1, which the menu and messages paint over).
+    void redrawStatusLine();
+    // `depthShown` read again and the Level field redrawn.
+    void refreshDepth();
+
+  private:
+    void start(int startMode);
+    void startAsNew();
+    void pass();
+    void commandRoute(const KeyEvent& key);
+    void textRoute(const KeyEvent& key);
+    MenuCommandCode openMenu(const KeyEvent& key);
+    void finish();
+
+    // dispatch.cpp
+    void dispatch(MenuCommandCode& code);
+    void followUp(MenuCommandCode code);
+    void runPendingNavigation(MenuCommandCode code);
+    void runNavigation(MenuCommandCode code);
+    void save();
+    void toggleColour();
+    void toggleStatusLine();
+    void afterFullScreenView();
+
+    EditorContext& context_;
+    LoopKeptValues& kept_;
+    EditorTools tools_;
+    LoopState state_;
+};
+
+}  // namespace qn
