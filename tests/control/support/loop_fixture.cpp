@@ -25,6 +25,7 @@ void RecordingBackend::present(const CellGrid& grid, const CursorView& cursor) {
 }
 
 KeyEvent RecordingBackend::waitKey() {
+    if (beforeKey) beforeKey(static_cast<int>(frames_.size()));
     frames_.push_back(last_);
     if (typedAhead_ > 0) --typedAhead_;
     return keys_.waitKey();

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -49,6 +51,8 @@ class RecordingBackend final : public ConsoleBackend {
     bool keyWaiting() override { return typedAhead_ > 0 && keys_.keyWaiting(); }
 
     void setTypedAhead(int count) { typedAhead_ = count; }
+    // Runs before the k-th key (from 0) is handed over, while the program waits for it.
+    std::function<void(int)> beforeKey;
     // The frames shown when each key was read, in order.
     const std::vector<Frame>& framesAtKeys() const { return frames_; }
 
