@@ -226,22 +226,6 @@ void Driver::create() {
     }
 }
 
-// Shows the root of the open document until Esc; stands in for the command loop until that lands.
-int interim_command_loop(EditorContext& context, int, LoopKeptValues&) {
-    Console& con = context.console();
-    if (context.store().load_record(OPEN_SLOT, ROOT_RECORD, context.record()) != 0) return 1;
-    EditBuffer& buffer = context.buffer();
-    loadForEditing(buffer, context.record());
-    redrawEditorScreen(con, [&](Console&) {
-        drawStatusLine1(con, context.view());
-        context.showDocumentName();
-    });
-    RecordView(con, buffer, context.view()).redrawFrom(1);
-    while (con.readKey().code != key::ESC) {
-    }
-    return LOOP_TO_FILE_LIST;
-}
-
 }  // namespace
 
 void run_document_driver(EditorContext& context, int driverMode, bool resumed,
@@ -250,7 +234,7 @@ void run_document_driver(EditorContext& context, int driverMode, bool resumed,
 }
 
 void run_document_driver(EditorContext& context, int driverMode, bool resumed) {
-    run_document_driver(context, driverMode, resumed, interim_command_loop);
+    run_document_driver(context, driverMode, resumed, run_command_loop);
 }
 
 }  // namespace qn

@@ -29,13 +29,29 @@ class AcceptingPrintDevice : public PrintDevice {
     std::string printed;
 };
 
+// The scripted keys as a user types them: each arrives while the program waits for it, so none
+// counts as typed ahead (the command loop discards those when it starts).
+class TypedKeys final : public ConsoleBackend {
+  public:
+    explicit TypedKeys(ScriptedBackend& keys) : keys_(keys) {}
+    void present(const CellGrid& grid, const CursorView& cursor) override {
+        keys_.present(grid, cursor);
+    }
+    KeyEvent waitKey() override { return keys_.waitKey(); }
+    bool keyWaiting() override { return false; }
+
+  private:
+    ScriptedBackend& keys_;
+};
+
 struct EditorFixture {
     EditorFixture() : inside(dir.path()) {}
 
     ScratchDir dir;
     CurrentDirectory inside;
     ScriptedBackend keys;
-    Console console{keys};
+    TypedKeys typed{keys};
+    Console console{typed};
     HandoffBlock block;
     AcceptingPrintDevice device;
     Printer printer{console, device};
