@@ -193,5 +193,25 @@ TEST_F(CommandLoopTest, ShiftDelOnALineEndJoinsTheLinesAndOnAGlyphDoesNothing) {
     expect_sound();
 }
 
+TEST_F(CommandLoopTest, F10AndShiftHomeGoToTheStartShiftEndAndShiftF10ToTheEnd) {
+    keys.pushShift(key::END).pushCode(key::F10).pushShift(key::SHIFT_F10).pushShift(key::HOME);
+    push_exit();
+    run_loop();
+    EXPECT_EQ(cursor_row(frame(1)), 2);
+    EXPECT_EQ(cursor_position(frame(1)), 5);
+    EXPECT_EQ(cursor_position(frame(2)), 1);
+    EXPECT_EQ(cursor_row(frame(3)), 2);
+    EXPECT_EQ(cursor_row(frame(4)), 1);
+    EXPECT_EQ(cursor_position(frame(4)), 1);
+}
+
+TEST_F(CommandLoopTest, TheGaugeIsDrawnWhenTheLoopStarts) {
+    push_exit();
+    run_loop();
+    // A short record fills no cell: the whole bar is in the empty cells' cyan.
+    EXPECT_EQ(frame(0).grid.at(25, 80).attr >> 4, 3);
+    EXPECT_EQ(frame(0).grid.at(3, 80).attr >> 4, 3);
+}
+
 }  // namespace
 }  // namespace qn::test

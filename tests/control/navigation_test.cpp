@@ -277,6 +277,46 @@ TEST_F(ProgramLinkTest, FollowedAtLevelThreeItComesBackThereOnTheLinkAfterTheCom
     EXPECT_EQ(resumed.pickedLink(), (PickedLink{a, NO_RECORD, -2}));
 }
 
+TEST_F(ProgramLinkTest, RecordsGoneWhileAwayShortenThePathToOneThatLoads) {
+    set_program("true");
+    // The path of a program link followed in c; meanwhile c and b were deleted.
+    block.setCurrentLevel(3);
+    block.setCurrentPathEntry(0, {1, 1});
+    block.setCurrentPathEntry(1, {static_cast<std::int32_t>(a.value), 1});
+    block.setCurrentPathEntry(2, {static_cast<std::int32_t>(b.value), 1});
+    block.setCurrentPathEntry(3, {static_cast<std::int32_t>(c.value), -1});
+    delete_record(c);
+    delete_record(b);
+    set_text(a, record_text("", "gone below"));
+    keys.pushCode(key::ENTER).pushCode(key::ENTER);
+    push_exit();
+    EXPECT_EQ(run_loop(LOOP_START_RESUME), LOOP_LEAVE_PROGRAM);
+
+    EXPECT_THAT(status_row(frame(0), 2), HasSubstr("COULD NOT FIND RECORD"));
+    EXPECT_THAT(status_row(frame(1), 2), HasSubstr("COULD NOT FIND RECORD"));
+    EXPECT_THAT(window_row(before_exit(), 1), StartsWith("gone below"));
+    EXPECT_THAT(status_row(before_exit(), 1), HasSubstr("Path Length:1"));
+    EXPECT_EQ(block.currentLevel(), 1);
+    EXPECT_EQ(block.currentPathEntry(2), EMPTY_PATH_ENTRY);
+    expect_sound();
+}
+
+TEST_F(ProgramLinkTest, CopyLinkAtTheDepthLimitIsRefusedWithItsMessage) {
+    RecordNumber parent = c;
+    for (int depth = 4; depth <= 19; ++depth) {
+        const RecordNumber next = add_record(parent);
+        set_text(parent, record_text(child_entry(next), std::string(1, CHILD) + " down"));
+        parent = next;
+    }
+    for (int i = 0; i < 19; ++i) keys.pushShift(key::RIGHT);
+    keys.pushAltLetter('c').pushCode(key::ENTER);
+    push_exit();
+    run_loop();
+    EXPECT_THAT(status_row(frame(19), 1), HasSubstr("Level:19"));
+    EXPECT_THAT(status_row(frame(20), 2), HasSubstr("DEPTH LIMIT NO MORE CHILD LINKS"));
+    expect_sound();
+}
+
 TEST_F(ProgramLinkTest, ACommandLongerThanTheBlockHoldsIsRefusedNotCut) {
     struct Case {
         std::size_t length;
