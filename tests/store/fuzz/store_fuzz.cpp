@@ -1,6 +1,6 @@
 // libFuzzer target: arbitrary bytes become a document's two files in memory; the checker, the
-// dump, opening, loading every low-numbered record, tree-map lookups, a new child and a save
-// must neither crash nor hang on them.
+// dump, opening, loading every low-numbered record, tree-map lookups, a branch move, a new
+// child, a save and a branch deletion must neither crash nor hang on them.
 //
 // Input: the index file's length as four big-endian bytes, the index bytes, then the data bytes
 // (whatever is left). make_seeds.cpp writes the seed corpus in this form.
@@ -50,6 +50,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 buffer->setText(std::string(buffer->textView()) + std::string(700, 'x'));
                 store.save_record(qn::OPEN_SLOT, *buffer);
             }
+        }
+        // Branch deletion of record 3, as the editor does it.
+        const qn::RecordNumber doomed(3);
+        const qn::MapPosition from = store.find_map_position(qn::OPEN_SLOT, doomed, qn::MAP_SELF);
+        if (store.read_map_item(qn::OPEN_SLOT, from).number == doomed) {
+            const qn::MapPosition to =
+                store.find_map_position(qn::OPEN_SLOT, doomed, qn::MAP_BRANCH_END);
+            for (int i = from.value; i < to.value && i < from.value + 64; ++i) {
+                buffer->number = store.read_map_item(qn::OPEN_SLOT, qn::MapPosition(i)).number;
+                store.delete_record(qn::OPEN_SLOT, *buffer);
+            }
+            store.remove_map_items(qn::OPEN_SLOT, from, to - from);
+            store.compact_index(to - from);
         }
         qn::check_document(files, "doc");
     } catch (const qn::StoreFatalError&) {
