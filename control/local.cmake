@@ -25,3 +25,8 @@ add_dependencies(demo_folder qn_demo_maker)
 if(TARGET qnmain)
     add_dependencies(demo_folder qnmain)
 endif()
+
+# Tests that read files of the source tree (the help file) find them here.
+if(TARGET qn_control_tests)
+    target_compile_definitions(qn_control_tests PRIVATE QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endif()

@@ -157,6 +157,25 @@ TEST_F(DocumentDriverTest, ChangingTheDirectoryOrHelpNoLongerOffersBackTo) {
     EXPECT_EQ(runs.size(), 1u);
 }
 
+TEST_F(DocumentDriverTest, HelpFromTheListIsShownAndBackToIsNoLongerOffered) {
+    context.helpSearchList = {fs::path(QN_SOURCE_DIR) / "menu"};
+    keys.pushCode(key::ENTER);
+    keys.pushCtrlLetter('h').pushCode(key::ENTER);  // HELP, its first item
+    keys.pushCode(key::ESC);                        // leaves the help viewer
+    menu('B');
+    menu('X');
+    drive({LOOP_TO_FILE_LIST});
+    EXPECT_EQ(runs.size(), 1u);
+}
+
+TEST_F(DocumentDriverTest, ALongNameOpensByItsFullName) {
+    ASSERT_TRUE(create_document_files(files, "a_document_with_a_long_name"));
+    keys.pushCode(key::ENTER);
+    drive({LOOP_LEAVE_PROGRAM});
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].document, "a_document_with_a_long_name");
+}
+
 TEST_F(DocumentDriverTest, DeletingTheOpenDocumentClosesItAndBackToIsGone) {
     keys.pushCode(key::ENTER);  // alpha
     menu('D');
