@@ -63,7 +63,9 @@ TEST_F(CommandLoopTest, TheRecordIsWrittenAtLoadNotOnEveryKey) {
     keys.pushText("xy");
     keys.pushCtrlLetter('f').pushChar('l');  // LOAD
     backend.beforeKey = [&](int k) {
-        if (k == 2) EXPECT_EQ(text_of(ROOT_RECORD), record_text("", ROOT_BODY));
+        if (k == 2) {
+            EXPECT_EQ(text_of(ROOT_RECORD), record_text("", ROOT_BODY));
+        }
     };
     EXPECT_EQ(run_loop(), LOOP_TO_FILE_LIST);
     EXPECT_EQ(text_of(ROOT_RECORD), record_text("", std::string("xy") + std::string(ROOT_BODY)));
@@ -76,7 +78,9 @@ TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) 
     keys.pushChar('a').pushAltLetter('s').pushChar('b');
     push_exit();
     backend.beforeKey = [&](int k) {
-        if (k == 2) EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "a" + std::string(ROOT_BODY)));
+        if (k == 2) {
+            EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "a" + std::string(ROOT_BODY)));
+        }
     };
     EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
     EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "ab" + std::string(ROOT_BODY)));

@@ -138,7 +138,9 @@ TEST_F(NavigationTest, EquatePathsAnsweredNoChangesNothingYesCopiesTheCurrentPat
     push_exit();
     backend.beforeKey = [&](int k) {
         if (k == 6) before = block;  // just before the first F2
-        if (k == 8) EXPECT_EQ(std::memcmp(before.bytes, block.bytes, sizeof block.bytes), 0);
+        if (k == 8) {
+            EXPECT_EQ(std::memcmp(before.bytes, block.bytes, sizeof block.bytes), 0);
+        }
     };
     run_loop();
 
