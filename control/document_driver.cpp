@@ -74,8 +74,9 @@ class Driver {
         context_.showDocumentName();
     }
 
-    // Opens `name` in OPEN_SLOT, closing what is open there. A document that cannot be opened
-    // is reported and the slot stays closed: the command loop never runs on a closed slot.
+    // Opens `name` in OPEN_SLOT, closing what is open there first (an open slot would keep the
+    // old document). A document that cannot be opened is reported and the slot stays closed:
+    // the command loop never runs on a closed slot.
     bool openDocument(const std::string& name) {
         store_.close_document(OPEN_SLOT);
         store_.set_base_name(OPEN_SLOT, name);
@@ -102,7 +103,6 @@ class Driver {
     }
 
     void runLoop() {
-        loopHasRun_ = true;
         const int result = loop_(context_, loopStartMode_, kept_);
         justLeftDocument_ = true;
         driverMode_ = DRIVER_FILE_LIST;
@@ -183,7 +183,6 @@ class Driver {
     int loopStartMode_ = LOOP_START_NEW;
     bool keepGoing_ = true;
     bool justLeftDocument_ = false;
-    bool loopHasRun_ = false;
 };
 
 // CREATE. create_document needs OPEN_SLOT free, so the open document is saved and closed first

@@ -22,8 +22,7 @@ constexpr std::string_view OPEN_EXISTING =
 constexpr std::string_view COULD_NOT_OPEN = " Could not create file!          Press [Enter]";
 constexpr std::string_view COULD_NOT_CREATE = " Could not create file!   Press [Enter].";
 
-// Rows 3 to 8 are where the list's path line and first names were; the record view paints
-// the window over them, but not in half-screen mode's glimpse rows until it is drawn.
+// The list's path line and first names must not show through until the editor screen is drawn.
 void clear_upper_rows(Console& con) {
     const std::string blank(SCREEN_COLUMNS, ' ');
     for (int row = 3; row <= 8; ++row)
