@@ -204,6 +204,7 @@ void LoopRun::finish() {
 void LoopRun::drawCursorMarker() {
     Console& console = context_.console();
     const CursorState& cursor = context_.cursor();
+    if (cursor.row < 1 || cursor.row > console.windowRows()) return;
     const char ch = static_cast<char>(cellCharacter(context_.buffer(), cursor));
     console.paint(std::string_view(&ch, 1), cursor.row + console.windowOffset(), cursor.column + 2,
                   console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
