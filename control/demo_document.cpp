@@ -3,32 +3,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "store/record_store.h"
+#include "text/record_text.h"
 
 namespace qn {
 
 namespace {
 
-// The record text bytes the sample uses; the text layer names them the same way.
-constexpr char CHILD = 0x01;
-constexpr char XREF = 0x16;
-constexpr char PROGRAM = 0x10;
-constexpr char BODY = 0x08;
-constexpr char LINE = 0x0A;
-constexpr char KEY_END = 0x03;
-constexpr char CHILD_END = 0x04;
-constexpr char LINK_END = 0x06;
-constexpr char PROGRAM_START = 0x09;
-
-struct Links {
-    std::vector<RecordNumber> children;
-    std::vector<std::string> others;  // cross-references as digits, program entries whole
-};
+constexpr char CHILD = static_cast<char>(CHILD_GLYPH);
+constexpr char XREF = static_cast<char>(XREF_GLYPH);
+constexpr char PROGRAM = static_cast<char>(PROGRAM_GLYPH);
+constexpr char BODY = static_cast<char>(BODY_MARK);
+constexpr char LINE = static_cast<char>(HARD_BREAK);
+constexpr char KEY_END_BYTE = static_cast<char>(KEY_END);
+constexpr char CHILD_END = static_cast<char>(CHILD_ENTRY_END);
+constexpr char LINK_END = static_cast<char>(LINK_ENTRY_END);
+constexpr char PROGRAM_START = static_cast<char>(PROGRAM_ENTRY_START);
 
 std::string child_entry(RecordNumber n) {
-    return std::to_string(n.value) + KEY_END + CHILD_END;
+    return std::to_string(n.value) + KEY_END_BYTE + CHILD_END;
 }
 std::string xref_entry(RecordNumber n) {
     return std::to_string(n.value) + LINK_END;
