@@ -3,6 +3,7 @@
 #include "control/handoff_block.h"
 #include "control/picked_link.h"
 #include "menu/help_file.h"
+#include "output/print_characters.h"
 #include "screen/console.h"
 #include "store/file_system.h"
 #include "store/record_store.h"
@@ -21,6 +22,7 @@ struct EditorContext::Owned {
     CursorState cursor;
     ViewState view;
     PickedLink picked;
+    PrintCharacters printCharacters;  // defaults at every start, as each run builds a context
 };
 
 EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& printer,
@@ -34,6 +36,10 @@ EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& pri
 }
 
 EditorContext::~EditorContext() = default;
+
+PrintCharacters& EditorContext::printCharacters() {
+    return owned_->printCharacters;
+}
 
 RecordStore& EditorContext::store() {
     return owned_->store;
