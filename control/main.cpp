@@ -1,6 +1,7 @@
 // qnmain: the editor. The launcher qnstart starts it with the start mode byte, the hand-off
 // block's descriptor and, on the first start, the user's word; the run's result is what it
 // leaves in the block. This is the only place that names the real terminal.
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -13,6 +14,7 @@
 #include "control/startup.h"
 #include "output/printer.h"
 #include "screen/console.h"
+#include "screen/grid_text.h"
 #include "screen/terminal/terminal_backend.h"
 #include "store/file_system.h"
 #include "store/store_error.h"
@@ -59,6 +61,13 @@ int main(int argc, char** argv) {
         qn::PosixFileSystem files;
         qn::EditorContext context(console, block, printer, files);
         qn::run_editor(context, *mode, word, qn::process_start_environment());
+        if (block.status() == qn::QUIT_STATUS) {
+            // The last screen (a closing screen or the welcome page) stays readable after the
+            // alternate screen is left, as a text screen stays after a program ends.
+            terminal.restore();
+            const std::string text = qn::grid_text_utf8(console.grid(), "\n", true);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+        }
     } catch (const qn::StoreFatalError& e) {
         return fail(block, e.what());
     } catch (const qn::TerminalError& e) {

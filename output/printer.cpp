@@ -12,7 +12,7 @@
 #include <cerrno>
 
 #include "screen/console.h"
-#include "screen/cp437.h"
+#include "screen/grid_text.h"
 #include "screen/message_line.h"
 
 extern char** environ;
@@ -201,14 +201,7 @@ void Printer::putRaw(std::string_view bytes) {
 
 void Printer::printScreen(const CellGrid& grid) {
     // Taken before printing starts: the printer question paints over the message line.
-    std::string text;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        int last = SCREEN_COLUMNS;
-        while (last > 0 && (grid.at(row, last).ch == ' ' || grid.at(row, last).ch == 0)) --last;
-        for (int column = 1; column <= last; ++column)
-            append_cp437_utf8(text, grid.at(row, column).ch);
-        text += "\r\n";
-    }
+    const std::string text = grid_text_utf8(grid, "\r\n", false);
     begin();
     putRaw(text);
     end();
