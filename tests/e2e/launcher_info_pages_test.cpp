@@ -106,6 +106,9 @@ TEST_F(LauncherPages, NoWordShowsBothHalvesOfTheWelcomePage) {
     const std::string last = last_screen_of_editor(s);
     EXPECT_EQ(last.find("Press [Enter]"), std::string::npos) << last;
     EXPECT_NE(last.find("Before you start the editor"), std::string::npos) << last;
+    // ...and it stays readable on the terminal's own screen once the program has ended.
+    EXPECT_NE(s.screenText().find("Before you start the editor"), std::string::npos)
+        << s.screenText();
     // The launcher showed the editor's command line before the start, mode byte made visible.
     EXPECT_NE(s.output().find("qnmain ^N "), std::string::npos);
 }
