@@ -64,14 +64,14 @@ void EditingEngine::deleteAt(CursorState& cursor, bool glyphToo) {
         buffer_.deleteAtCursor();
         lineVanished = true;
     }
-    bool changed = false;
+    ReflowResult result;
     const int end = lineEndDistance(buffer_);
     if (end < buffer_.rightLength() - 1 && buffer_.byteAt(end) == SOFT_BREAK)
-        changed =
-            reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly).changed;
+        result = reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly);
     settleCursor(buffer_, cursor);
-    if (lineVanished || changed)
-        view_.paintLinesFrom(cursor.row, lineStartOffset(buffer_));
+    if (lineVanished || result.changed)
+        view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
+                                lineVanished || result.lineChange != 0);
     else
         view_.paintRestOfLine(cursor.row, cursorPosition(buffer_));
 }
@@ -82,10 +82,12 @@ void EditingEngine::deleteAtSoftBreak(CursorState& cursor) {
     if (!nextIsLast && !isLineEnd(next)) {
         // The next line has text: it joins this one when its first word fits.
         if (cursor.pastEnd > 1 && insertSpaces(cursor.pastEnd - 1)) cursor.pastEnd = 1;
-        const bool changed =
-            reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly).changed;
+        const ReflowResult result =
+            reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly);
         settleCursor(buffer_, cursor);
-        if (changed) view_.paintLinesFrom(cursor.row, lineStartOffset(buffer_));
+        if (result.changed)
+            view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
+                                    result.lineChange != 0);
         return;
     }
     if (nextIsLast) {
@@ -119,10 +121,12 @@ void EditingEngine::deleteAtHardBreak(CursorState& cursor) {
     // The next line has text: the line end turns soft and the next line joins when it fits.
     if (cursor.pastEnd > 1 && insertSpaces(cursor.pastEnd - 1)) cursor.pastEnd = 1;
     buffer_.replaceAt(0, SOFT_BREAK);
-    const bool changed =
-        reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly).changed;
+    const ReflowResult result =
+        reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly);
     settleCursor(buffer_, cursor);
-    if (changed) view_.paintLinesFrom(cursor.row, lineStartOffset(buffer_));
+    if (result.changed)
+        view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
+                                result.lineChange != 0);
 }
 
 }  // namespace qn

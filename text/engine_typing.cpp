@@ -1,4 +1,6 @@
 // Typing, word wrap, Enter and Tab.
+#include <algorithm>
+
 #include "text/editing_engine.h"
 #include "text/line_walk.h"
 #include "text/record_text.h"
@@ -33,7 +35,8 @@ void EditingEngine::reflow(CursorState& cursor, int startRow, ReflowMode mode) {
     const ReflowResult result = reflowParagraph(buffer_, lineStartOffset(buffer_), mode);
     settleCursor(buffer_, cursor);
     if (result.changed)
-        view_.paintLinesFrom(startRow, lineStartOffset(buffer_));
+        view_.paintLinesThrough(startRow, lineStartOffset(buffer_), result.lastChanged,
+                                result.lineChange != 0);
     else
         view_.paintRestOfLine(startRow, cursorPosition(buffer_));
 }
@@ -50,7 +53,8 @@ void EditingEngine::typeChar(CursorState& cursor, std::uint8_t c) {
         return;
     }
     if (buffer_.atLineEnd() && cursor.pastEnd > 1) return padTo(cursor, cursor.pastEnd, c);
-    if (!buffer_.insert(c)) return;
+    if (buffer_.room() < 2) return;  // a wrap may need a byte of its own
+    buffer_.insert(c);
     ++cursor.column;
     if (lineLength(buffer_) >= LINE_WIDTH) return wrapInsideLine(cursor);
     view_.paintRestOfLine(cursor.row, cursor.column - 1, -1);
@@ -93,12 +97,16 @@ void EditingEngine::wrapInsideLine(CursorState& cursor) {
         stepRowDown(cursor);
     }
     // The carried word joins the next line if the paragraph goes on there.
-    reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
+    const ReflowResult result =
+        reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
     settleCursor(buffer_, cursor);
     int reached = 0;
     const int originalStart =
         moved ? lineStartAbove(buffer_, 1, reached) : lineStartOffset(buffer_);
-    view_.paintLinesFrom(moved ? cursor.row - 1 : cursor.row, originalStart);
+    // The break added a line; unless a join took one away, the lines below moved down.
+    view_.paintLinesThrough(moved ? cursor.row - 1 : cursor.row, originalStart,
+                            std::max(result.lastChanged, breakAt - position + 1),
+                            result.lineChange != -1);
 }
 
 // The cursor stands at position 76: on the line end of a full line or right of a shorter one.
@@ -134,10 +142,12 @@ void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
     cursor.column = position - breakAt;
     ++cursor.lineNumber;
     stepRowDown(cursor);
-    reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
+    const ReflowResult result =
+        reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
     settleCursor(buffer_, cursor);
     int reached = 0;
-    view_.paintLinesFrom(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    view_.paintLinesThrough(cursor.row - 1, lineStartAbove(buffer_, 1, reached),
+                            std::max(result.lastChanged, 0), result.lineChange != -1);
 }
 
 // Overwrite mode at position 76: the text is typed on into the next line. The word being typed
@@ -251,7 +261,8 @@ void EditingEngine::tab(CursorState& cursor) {
     for (int i = start; i < 0; ++i) buffer_.moveLeft();
     toColumn(buffer_, cursor, stop);
     if (result.changed)
-        view_.paintLinesFrom(cursor.row, lineStartOffset(buffer_));
+        view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
+                                result.lineChange != 0);
     else
         view_.paintLine(cursor.row, lineStartOffset(buffer_));
 }

@@ -49,6 +49,17 @@ void RecordView::paintLinesFrom(int windowRow, int startOffset) {
     }
 }
 
+void RecordView::paintLinesThrough(int windowRow, int startOffset, int lastOffset, bool toBottom) {
+    if (toBottom) return paintLinesFrom(windowRow, startOffset);
+    const int last = buffer_.rightLength() - 1;
+    int start = startOffset;
+    for (int row = windowRow; start <= last; ++row) {
+        const int end = row >= 1 ? paintLine(row, start) : lineEndOffset(buffer_, start);
+        if (end > lastOffset || end == last || row >= windowRows()) return;
+        start = end + 1;
+    }
+}
+
 void RecordView::paintRestOfLine(int windowRow, int position, int fromOffset) {
     if (windowRow < 1 || windowRow > windowRows() || position < 1 || position > LINE_WIDTH) return;
     const int end = lineEndOffset(buffer_, fromOffset);

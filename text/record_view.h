@@ -31,6 +31,11 @@ class RecordView {
     // The lines from `startOffset` on, at windowRow .. WINDOW_ROWS; rows the text does not reach
     // are cleared.
     void paintLinesFrom(int windowRow, int startOffset);
+    // The lines from `startOffset` on at windowRow onwards, down to the line that holds
+    // `lastOffset`, and the next one too when `lastOffset` is that line's end (its start moved);
+    // with `toBottom` (lines were added or removed, so those below moved) down to the bottom
+    // row, as paintLinesFrom.
+    void paintLinesThrough(int windowRow, int startOffset, int lastOffset, bool toBottom);
     // From `fromOffset` (the cursor when 0) to the line end, at a line position, padded to
     // column 78.
     void paintRestOfLine(int windowRow, int position, int fromOffset = 0);

@@ -13,6 +13,7 @@ ReflowResult reflowParagraph(EditBuffer& buffer, int lineStart, ReflowMode mode)
     int second = 0;  // bytes since the last candidate
     auto setByte = [&](int offset, std::uint8_t b) {
         if (buffer.byteAt(offset) == b) return;
+        result.lineChange += b == SOFT_BREAK ? 1 : -1;
         buffer.replaceAt(offset, b);
         result.changed = true;
         result.lastChanged = offset;

@@ -18,6 +18,7 @@ struct ReflowResult {
     bool changed = false;  // some byte was turned into a SOFT_BREAK or back into a space
     bool joined = false;   // some SOFT_BREAK became a space
     int lastChanged = 0;   // offset (from the cursor) of the last byte changed
+    int lineChange = 0;    // lines gained (breaks made less lines joined)
 };
 
 // Reflows from the line whose first byte is `lineStart` bytes from the cursor (EditBuffer::byteAt

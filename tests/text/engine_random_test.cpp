@@ -16,6 +16,8 @@ using namespace std::string_literals;
 struct RandomCase {
     unsigned seed;
     int screenMode;
+    int paragraphs;  // 200 fill the record beyond what the edit buffer holds
+    int spaceShare;  // per cent of the keys that are spaces
 };
 
 class RandomKeysTest : public EngineFixture, public ::testing::WithParamInterface<RandomCase> {};
@@ -25,7 +27,7 @@ TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
     state.screenMode = c.screenMode;
     applyScreenMode(console, c.screenMode);
     std::string start;
-    for (int p = 0; p < 12; ++p) {
+    for (int p = 0; p < c.paragraphs; ++p) {
         for (int w = 0; w < 30; ++w) start += letters(1 + (p * 7 + w * 3) % 9, 'a' + w % 20) + " ";
         start += "\x01 x\x16 ";
         start += HARD;
@@ -41,7 +43,9 @@ TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
     for (int i = 0; i < 2500 && !HasFailure(); ++i) {
         const unsigned roll = random() % 100;
         if (roll < 45) {
-            const char ch = roll < 12 ? ' ' : static_cast<char>('a' + random() % 26);
+            const char ch = static_cast<int>(roll) < c.spaceShare
+                                ? ' '
+                                : static_cast<char>('a' + random() % 26);
             backend.pushChar(ch);
         } else if (roll < 75) {
             backend.pushCode(moves[random() % std::size(moves)]);
@@ -61,11 +65,11 @@ TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
               std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomKeysTest,
-                         ::testing::Values(RandomCase{1, FULL_SCREEN}, RandomCase{2, FULL_SCREEN},
-                                           RandomCase{3, HALF_SCREEN}, RandomCase{4, FULL_SCREEN},
-                                           RandomCase{5, HALF_SCREEN}, RandomCase{6, FULL_SCREEN},
-                                           RandomCase{7, FULL_SCREEN}, RandomCase{8, HALF_SCREEN}));
+INSTANTIATE_TEST_SUITE_P(
+    Seeds, RandomKeysTest,
+    ::testing::Values(RandomCase{1, FULL_SCREEN, 12, 12}, RandomCase{2, HALF_SCREEN, 12, 12},
+                      RandomCase{3, FULL_SCREEN, 12, 1}, RandomCase{4, HALF_SCREEN, 3, 20},
+                      RandomCase{5, FULL_SCREEN, 200, 12}, RandomCase{6, FULL_SCREEN, 0, 8}));
 
 }  // namespace
 }  // namespace qn::test
