@@ -37,12 +37,12 @@ void RecordStore::take_continuation_list(const DocumentSlot& s, BlockNumber firs
 
 // Loading -------------------------------------------------------------------------------------
 
-int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffer) {
+// The whole first block after its marker: list, number, parent and 445 text bytes; false when
+// the record is absent or its first block lies outside the data file.
+bool RecordStore::read_first_block(SlotId id, RecordNumber number, RecordBuffer& buffer) {
     DocumentSlot& s = slots_[id];
     IndexEntry entry;
-    if (!find_record(id, number, entry) || !live_block(s, entry.firstBlock)) return 1;
-
-    // The whole first block after its marker: list, number, parent and 445 text bytes.
+    if (!find_record(id, number, entry) || !live_block(s, entry.firstBlock)) return false;
     std::uint8_t first[BLOCK_SIZE - 1];
     read_at(files_, s.dataHandle, first, sizeof first, dl::block_offset(entry.firstBlock) + 1,
             diag::NEW_VALUE);
@@ -51,6 +51,13 @@ int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffe
     buffer.firstBlock = entry.firstBlock;
     take_continuation_list(s, entry.firstBlock, first, buffer);
     std::memcpy(buffer.text.data(), first + dl::TEXT_OFFSET - 1, FIRST_BLOCK_TEXT);
+    buffer.text[FIRST_BLOCK_TEXT] = 0;
+    return true;
+}
+
+int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffer) {
+    if (!read_first_block(id, number, buffer)) return 1;
+    DocumentSlot& s = slots_[id];
     int length = FIRST_BLOCK_TEXT;
 
     // Runs of consecutive continuation blocks are read at once, skipping their marker bytes.
@@ -83,19 +90,7 @@ int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffe
 }
 
 int RecordStore::load_record_head(RecordNumber number, RecordBuffer& buffer) {
-    DocumentSlot& s = slots_[OPEN_SLOT];
-    IndexEntry entry;
-    if (!find_record(OPEN_SLOT, number, entry) || !live_block(s, entry.firstBlock)) return 1;
-    std::uint8_t first[BLOCK_SIZE - 1];
-    read_at(files_, s.dataHandle, first, sizeof first, dl::block_offset(entry.firstBlock) + 1,
-            diag::NEW_VALUE);
-    buffer.number = entry.number;
-    buffer.parent = entry.parent;
-    buffer.firstBlock = entry.firstBlock;
-    take_continuation_list(s, entry.firstBlock, first, buffer);
-    std::memcpy(buffer.text.data(), first + dl::TEXT_OFFSET - 1, FIRST_BLOCK_TEXT);
-    buffer.text[FIRST_BLOCK_TEXT] = 0;
-    return 0;
+    return read_first_block(OPEN_SLOT, number, buffer) ? 0 : 1;
 }
 
 // Saving --------------------------------------------------------------------------------------

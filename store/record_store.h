@@ -156,6 +156,7 @@ class RecordStore {
     void ensure_block_exists(DocumentSlot& s, BlockNumber block);
     bool create_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth);
     void update_block_count(SlotId id, const RecordBuffer& buffer);
+    bool read_first_block(SlotId id, RecordNumber number, RecordBuffer& buffer);
     void take_continuation_list(const DocumentSlot& s, BlockNumber first,
                                 const std::uint8_t* stored, RecordBuffer& buffer) const;
     off_t entry_offset(const DocumentSlot& s, int entryIndex) const;
