@@ -24,7 +24,7 @@ inline constexpr std::uint8_t make_attr(int foreground, int background) {
 
 // Rows and columns are 1-based, as everywhere on the screen.
 class CellGrid {
-public:
+  public:
     Cell& at(int row, int column) { return cells_[index(row, column)]; }
     const Cell& at(int row, int column) const { return cells_[index(row, column)]; }
     void fill(Cell c) { cells_.fill(c); }
@@ -38,7 +38,7 @@ public:
 
     friend bool operator==(const CellGrid&, const CellGrid&) = default;
 
-private:
+  private:
     static int index(int row, int column) { return (row - 1) * SCREEN_COLUMNS + (column - 1); }
     std::array<Cell, SCREEN_ROWS * SCREEN_COLUMNS> cells_{};
 };

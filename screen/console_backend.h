@@ -9,14 +9,14 @@
 namespace qn {
 
 struct CursorView {
-    int row = 1;          // screen row, 1-25
-    int column = 1;       // screen column, 1-80
+    int row = 1;     // screen row, 1-25
+    int column = 1;  // screen column, 1-80
     bool visible = false;
-    int shape = 1;        // 1 insert (underline), -1 overwrite (block)
+    int shape = 1;  // 1 insert (underline), -1 overwrite (block)
 };
 
 class ConsoleBackend {
-public:
+  public:
     virtual ~ConsoleBackend() = default;
     // Show the grid and cursor; a backend sends only what changed since the last call.
     virtual void present(const CellGrid& grid, const CursorView& cursor) = 0;
