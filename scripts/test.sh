@@ -7,7 +7,11 @@ bash scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # The committed .clang-format is a gate, not a suggestion.
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+if git rev-parse --git-dir >/dev/null 2>&1; then
+    git ls-files -z '*.cpp' '*.h'
+else
+    find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0
+fi | xargs -0 clang-format --dry-run --Werror
 
 cmake -S . -B build -DQN_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
