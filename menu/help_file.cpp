@@ -82,7 +82,12 @@ std::vector<std::filesystem::path> help_search_dirs() {
     dirs.emplace_back(QN_DATA_DIR);
 #endif
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) dirs.push_back(exe.parent_path());
+    if (ec) return dirs;
+    // The data directory of the prefix the program runs from: an installation that was moved,
+    // or the build tree, whose bin/ and share/quillnest/ sit side by side.
+    const auto prefixData = exe.parent_path().parent_path() / "share" / "quillnest";
+    if (prefixData != dirs.back()) dirs.push_back(prefixData);
+    dirs.push_back(exe.parent_path());
     return dirs;
 }
 

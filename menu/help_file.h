@@ -43,7 +43,7 @@ HelpEntries scan_help_section(std::string_view file, int section);
 std::string load_help_page(std::string_view file, std::int32_t offset);
 
 // The places the help file is looked for: the current directory, the installed data directory,
-// then the directory of the running program.
+// share/quillnest beside the running program's bin directory, then the program's own directory.
 std::vector<std::filesystem::path> help_search_dirs();
 
 // The bytes of the first readable HELPSELF.QNF in `dirs`, or nothing when none can be read.

@@ -92,13 +92,15 @@ TEST(HelpFile, ShippedHelpFileHoldsSixSectionsWithTopics) {
     EXPECT_FALSE(scan_help_section(file, 7).hasSection());
 }
 
-TEST(HelpFile, LookedForInTheCurrentDirectoryThenTheDataDirectoryThenBesideTheProgram) {
+TEST(HelpFile, LookedForInTheCurrentDirectoryThenTheDataDirectoriesThenBesideTheProgram) {
     const std::vector<std::filesystem::path> dirs = help_search_dirs();
-    ASSERT_EQ(dirs.size(), 3u);
+    const auto program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    ASSERT_EQ(dirs.size(), 4u);
     EXPECT_EQ(dirs[0], std::filesystem::current_path());
     EXPECT_EQ(dirs[1].filename(), "quillnest");
     EXPECT_EQ(dirs[1].parent_path().filename(), "share");
-    EXPECT_EQ(dirs[2], std::filesystem::read_symlink("/proc/self/exe").parent_path());
+    EXPECT_EQ(dirs[2], program.parent_path() / "share" / "quillnest");
+    EXPECT_EQ(dirs[3], program);
 }
 
 }  // namespace
