@@ -105,6 +105,13 @@ class MenuWalkTest : public ::testing::Test {
         ASSERT_TRUE(s.waitFor([&] { return highlighted_item(s, row, column); })) << s.screenText();
     }
 
+    // The insert-mode cursor just after the line typed into the record.
+    static bool cursorAfterTypedLine(const PtySession& s) {
+        const CursorState c = s.cursor();
+        return c.visible && c.shape == SHAPE_UNDERLINE && c.row == 3 &&
+               c.column == 3 + static_cast<int>(TYPED_LINE.size());
+    }
+
     // The program ends after the welcome page: status 0 and the terminal as it was.
     static void endsCleanly(PtySession& s) {
         ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
@@ -172,6 +179,7 @@ TEST_F(MenuWalkTest, CreateTypeSaveReadHelpAndLeaveThroughTheMenus) {
     EXPECT_TRUE(fs::exists(dir / "walk.dat") && fs::exists(dir / "walk.idx"));
     s.send(TYPED_LINE);
     ASSERT_TRUE(s.waitForTextAt(3, 3, TYPED_LINE)) << s.screenText();
+    EXPECT_TRUE(s.waitFor([&] { return cursorAfterTypedLine(s); }));
 
     // Esc opens the full menu at FILE with LOAD highlighted; down to SAVE and Enter.
     openMenu(s);
@@ -214,6 +222,7 @@ TEST_F(MenuWalkTest, CreateTypeSaveReadHelpAndLeaveThroughTheMenus) {
     ASSERT_TRUE(s.waitFor([&] { return has(s.rowText(1), "File: WALK"); })) << s.screenText();
     ASSERT_TRUE(s.waitForTextAt(3, 3, TYPED_LINE)) << s.screenText();
     EXPECT_FALSE(has(s.screenText(), "QUILLNEST OVERVIEW:")) << s.screenText();
+    EXPECT_TRUE(cursorAfterTypedLine(s));
 
     // Leave the editor: the menu remembers HELP; right round the ring to FILE and LOAD.
     openMenu(s);
