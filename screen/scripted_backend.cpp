@@ -1,31 +1,28 @@
 #include "screen/scripted_backend.h"
 
 #include <cctype>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+
+#include "screen/pc_keyboard.h"
 
 namespace qn {
 
 namespace {
 
-using namespace std::string_view_literals;
+KeyEvent keyOf(char c, int mods) {
+    if (const auto key = pc_char_key(c, mods)) return *key;
+    throw std::invalid_argument("the PC keyboard has no key for character " +
+                                std::to_string(static_cast<unsigned char>(c)) + " with modifiers " +
+                                std::to_string(mods));
+}
 
-// Characters in the order of their keys' scan codes, unshifted and shifted, from scan code 0x02.
-constexpr std::string_view ROW_KEYS =
-    "1234567890-=\0\0qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./"sv;
-constexpr std::string_view ROW_KEYS_SHIFTED =
-    "!@#$%^&*()_+\0\0QWERTYUIOP{}\0\0ASDFGHJKL:\"~\0|ZXCVBNM<>?"sv;
+char lowerCase(char letter) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+}
 
 }  // namespace
-
-std::uint8_t scanCodeOf(char c) {
-    if (c == ' ') return 0x39;
-    if (c == '\0') return 0;
-    for (std::string_view keys : {ROW_KEYS, ROW_KEYS_SHIFTED}) {
-        const auto at = keys.find(c);
-        if (at != std::string_view::npos) return static_cast<std::uint8_t>(0x02 + at);
-    }
-    return 0;
-}
 
 void ScriptedBackend::present(const CellGrid& grid, const CursorView& cursor) {
     grid_ = grid;
@@ -46,13 +43,16 @@ ScriptedBackend& ScriptedBackend::push(KeyEvent key) {
 }
 
 ScriptedBackend& ScriptedBackend::pushChar(char c) {
-    const bool shifted = c != '\0' && ROW_KEYS_SHIFTED.find(c) != std::string_view::npos;
-    return pushChar(c, shifted ? KIND_SHIFT : KIND_PLAIN);
+    return pushChar(c, KIND_PLAIN);
 }
 
 ScriptedBackend& ScriptedBackend::pushChar(char c, std::uint16_t kind) {
-    const auto ch = static_cast<std::uint8_t>(c);
-    return push(KeyEvent{kind, ch, static_cast<std::uint16_t>(scanCodeOf(c) << 8 | ch)});
+    if (kind == KIND_CTRL) return push(keyOf(c, MOD_CTRL));
+    if (kind == KIND_ALT) return push(keyOf(c, MOD_ALT));
+    const auto byte = static_cast<std::uint8_t>(c);
+    KeyEvent key = byte >= 0x80 ? pc_typed_byte(byte) : keyOf(c, 0);
+    if (kind == KIND_SHIFT) key.kind = KIND_SHIFT;
+    return push(key);
 }
 
 ScriptedBackend& ScriptedBackend::pushText(std::string_view text) {
@@ -65,14 +65,11 @@ ScriptedBackend& ScriptedBackend::pushCode(std::uint16_t code, std::uint16_t kin
 }
 
 ScriptedBackend& ScriptedBackend::pushCtrlLetter(char letter) {
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    const auto ch = static_cast<std::uint8_t>(lower & 0x1F);
-    return push(KeyEvent{KIND_CTRL, ch, static_cast<std::uint16_t>(scanCodeOf(lower) << 8 | ch)});
+    return push(keyOf(lowerCase(letter), MOD_CTRL));
 }
 
 ScriptedBackend& ScriptedBackend::pushAltLetter(char letter) {
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return push(KeyEvent{KIND_ALT, 0, static_cast<std::uint16_t>(scanCodeOf(lower) << 8)});
+    return push(keyOf(lowerCase(letter), MOD_ALT));
 }
 
 }  // namespace qn

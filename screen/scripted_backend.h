@@ -17,9 +17,6 @@ class ScriptExhausted : public std::runtime_error {
     ScriptExhausted() : std::runtime_error("the key script ran out while a key was awaited") {}
 };
 
-// The scan code a US keyboard gives a printable character (0 when it has none).
-std::uint8_t scanCodeOf(char c);
-
 class ScriptedBackend : public ConsoleBackend {
   public:
     void present(const CellGrid& grid, const CursorView& cursor) override;
@@ -28,8 +25,13 @@ class ScriptedBackend : public ConsoleBackend {
 
     // Script building; every push returns *this so that keys can be chained.
     ScriptedBackend& push(KeyEvent key);
-    // A character as a US keyboard types it: capitals and shifted symbols come with Shift held.
+    // A character as a US keyboard types it: capitals and shifted symbols come with Shift held;
+    // a code page 437 byte above 0x7F comes as the PC gives a character it has no key for. The
+    // codes are the PC keyboard's own (screen/pc_keyboard.h); a character the keyboard cannot
+    // type throws std::invalid_argument, so that a script never holds an impossible key.
     ScriptedBackend& pushChar(char c);
+    // The character's key with a modifier held: with Ctrl or Alt the code is that combination's
+    // (Alt+3 is 0x7A00); with Shift the character stays as given, as with Caps Lock.
     ScriptedBackend& pushChar(char c, std::uint16_t kind);
     ScriptedBackend& pushText(std::string_view text);  // one pushChar per character
     // A key by its PC code (key::ENTER, key::F8, 0x4D36...); the character is the code's low byte.

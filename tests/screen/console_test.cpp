@@ -202,6 +202,22 @@ TEST(ScriptedBackendTest, KeysCarryUsScanCodes) {
     EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_ALT, 0, 0x2300}));
 }
 
+// Scripted keys are the keyboard's own: a modifier gives that combination's code, and a key the
+// keyboard lacks cannot be scripted by mistake.
+TEST(ScriptedBackendTest, ModifiedCharactersGiveTheKeyboardsCodes) {
+    ScriptedBackend b;
+    b.pushChar('3', KIND_ALT).pushChar('[', KIND_CTRL).pushChar('a', KIND_SHIFT);
+    b.pushChar('\x82').pushCtrlLetter('M');
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_ALT, 0, 0x7A00}));
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_CTRL, 0x1B, 0x1A1B}));
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_SHIFT, 'a', 0x1E61}));  // Shift with Caps Lock on
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_PLAIN, 0x82, 0x0082}));
+    EXPECT_EQ(b.waitKey(), (KeyEvent{KIND_CTRL, 0x0D, 0x320D}));
+    EXPECT_THROW(b.pushChar('1', KIND_CTRL), std::invalid_argument);
+    EXPECT_THROW(b.pushChar('\t'), std::invalid_argument);
+    EXPECT_EQ(b.keysLeft(), 0u);
+}
+
 TEST(EditorScreenTest, RedrawPaintsTheFrameWithTheModesPicks) {
     struct Case {
         int mode;
