@@ -12,6 +12,8 @@
 
 namespace qn {
 
+// Rows 1 and 2: the heading row and the prompt row cover what the caller showed there.
+inline constexpr int TOP_ROWS = 2;
 // Pull-down region: rows 3-14, 23 cells from the left frame (frame, 19 text cells, frame, shadow).
 inline constexpr int PULLDOWN_TOP_ROW = 3;
 inline constexpr int PULLDOWN_SAVE_ROWS = 12;

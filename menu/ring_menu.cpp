@@ -84,6 +84,7 @@ class RingMenu {
     const HeadingTable& table_;
     MenuScreen screen_;
     bool statusLineShown_;
+    SavedArea topSave_;
     SavedArea pulldownSave_;
     SavedArea helpSave_;
 };
@@ -133,6 +134,7 @@ PulldownResult RingMenu::runPulldown(int h, int item) {
 
 MenuCommandCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
     int h = std::clamp(lastHeading, 0, headingCount() - 1);
+    topSave_.save(con_.grid(), 1, 0, TOP_ROWS, SCREEN_COLUMNS);
     screen_.drawHeadingRow(h);
     screen_.drawPromptRow();
     helpSave_.save(con_.grid(), HELP_BOX_TOP_ROW, HELP_BOX_LEFT_COLUMN, HELP_BOX_SAVE_ROWS,
@@ -176,6 +178,7 @@ MenuCommandCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
     }
     helpSave_.restore(con_.grid());
     pulldownSave_.restore(con_.grid());
+    topSave_.restore(con_.grid());
     return code;
 }
 

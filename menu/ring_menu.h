@@ -1,7 +1,8 @@
 // The pull-down ring menu. It only chooses: it returns a MenuCommandCode to its caller, which
-// carries the command out. The cells under the pull-down and the help box are given back before
-// it returns; rows 1 and 2 are left showing the headings, for the caller to redraw (the command
-// loop's status line, the file list's title rows).
+// carries the command out. Every cell it covered (the heading and prompt rows, the pull-down and
+// the help box) is given back before it returns, so a dialog the chosen command opens at once
+// shows over the caller's own top rows, not over the headings; the caller still redraws its top
+// rows afterwards (the command loop's status line, the file list's title rows).
 #pragma once
 
 #include <array>

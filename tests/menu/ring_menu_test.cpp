@@ -283,5 +283,37 @@ TEST_F(RingMenuTest, EscapeRestoresEveryCellUnderBothBoxes) {
     }
 }
 
+// However the menu is left, the caller's screen is back, its top rows included: a dialog of the
+// chosen command must not open over the headings.
+TEST_F(RingMenuTest, EveryWayOutGivesBackTheWholeScreen) {
+    struct Case {
+        const char* what;
+        MenuKind kind;
+        std::vector<std::uint16_t> moves;
+        std::string typed;  // characters after the moves; "^x" is Alt+x
+        MenuCommandCode expected;
+    };
+    const Case cases[] = {
+        {"Esc", MenuKind::Full, {key::RIGHT, key::ESC}, "", CMD_MENU_ESCAPE},
+        {"Enter", MenuKind::Full, {key::DOWN, key::ENTER}, "", CMD_LEAVE_EDITOR},
+        {"quick letter", MenuKind::Full, {key::LEFT}, "g", CMD_GO_TO_PICKED},
+        {"Alt shortcut", MenuKind::Full, {key::DOWN}, "^s", CMD_SAVE},
+        {"reduced, Enter", MenuKind::Reduced, {key::RIGHT, key::ENTER}, "", CMD_HELP_OVERVIEW},
+        {"reduced, quick letter", MenuKind::Reduced, {}, "b", LIST_CMD_BACK_TO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lastHeading = 0;
+        memory.clear();
+        for (std::uint16_t k : c.moves) keys.pushCode(k);
+        if (c.typed.starts_with('^'))
+            keys.pushAltLetter(c.typed[1]);
+        else
+            keys.pushText(c.typed);
+        EXPECT_EQ(run(c.kind), c.expected);
+        EXPECT_TRUE(rowsUnchanged(con.grid(), 1, SCREEN_ROWS));
+    }
+}
+
 }  // namespace
 }  // namespace qn
