@@ -186,11 +186,6 @@ class Checker {
         }
     }
 
-    bool map_full() const {
-        return std::all_of(img_.index.begin(), img_.index.begin() + il::BLOCK_MAP_SIZE,
-                           [](std::uint8_t b) { return b == 0xFF; });
-    }
-
     void check_records() {
         owner_.assign(MAX_BLOCKS, NO_RECORD);
         const int entries = entries_in_file();
@@ -236,10 +231,10 @@ class Checker {
             bad(who + ": the tree map counts " + std::to_string(img_.items[item->second].blocks) +
                 " blocks, its chain has " + std::to_string(c.blocks.size()));
         }
+        // A text without its NUL fills its blocks: a save on a full file cut it there, and it
+        // stays so after blocks are freed, until the record is saved again.
         const int length = static_cast<int>(c.text.size());
-        if (!c.ended) {
-            if (!map_full()) bad(who + ": its text has no NUL within its blocks");
-        } else if (blocks_for_text(length) != static_cast<int>(c.blocks.size())) {
+        if (c.ended && blocks_for_text(length) != static_cast<int>(c.blocks.size())) {
             bad(who + ": its text of " + std::to_string(length) + " bytes takes " +
                 std::to_string(blocks_for_text(length)) + " blocks, not " +
                 std::to_string(c.blocks.size()));

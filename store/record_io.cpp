@@ -1,4 +1,4 @@
-// Loading, saving, creating and deleting records, and compacting the record index.
+// Loading, saving and creating records.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -24,14 +24,15 @@ bool RecordStore::live_block(const DocumentSlot& s, BlockNumber block) const {
 // blocks (outside the file, its first block, or a repeat), so a damaged chain never loops or
 // reads outside the file.
 void RecordStore::take_continuation_list(const DocumentSlot& s, BlockNumber first,
-                                         const std::uint8_t* stored, RecordBuffer& buffer) const {
-    buffer.continuation.fill(BlockNumber(0));
+                                         const std::uint8_t* stored,
+                                         std::array<BlockNumber, MAX_CONTINUATIONS>& list) const {
+    list.fill(BlockNumber(0));
     for (int i = 0; i < MAX_CONTINUATIONS; ++i) {
         BlockNumber b(be::get16(stored + 2 * i));
         if (b.value == 0 || !live_block(s, b) || b == first) return;
-        auto end = buffer.continuation.begin() + i;
-        if (std::find(buffer.continuation.begin(), end, b) != end) return;
-        buffer.continuation[i] = b;
+        auto end = list.begin() + i;
+        if (std::find(list.begin(), end, b) != end) return;
+        list[i] = b;
     }
 }
 
@@ -49,7 +50,7 @@ bool RecordStore::read_first_block(SlotId id, RecordNumber number, RecordBuffer&
     buffer.number = entry.number;
     buffer.parent = entry.parent;
     buffer.firstBlock = entry.firstBlock;
-    take_continuation_list(s, entry.firstBlock, first, buffer);
+    take_continuation_list(s, entry.firstBlock, first, buffer.continuation);
     std::memcpy(buffer.text.data(), first + dl::TEXT_OFFSET - 1, FIRST_BLOCK_TEXT);
     buffer.text[FIRST_BLOCK_TEXT] = 0;
     return true;
@@ -150,11 +151,10 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
         write_block_map(id);
     } else if (needed > have) {
         for (; have < needed; ++have) {
-            BlockNumber b = allocate_block(id, true);
-            if (b == NO_BLOCK) {
-                fileFull_ = true;
-                break;
-            }
+            // Block 0 cannot be a continuation block: a 0 entry ends the list. It is free only
+            // in a document whose root lies elsewhere.
+            BlockNumber b = allocate_from(id, BlockNumber(1), true);
+            if (b == NO_BLOCK) break;
             buffer.continuation[have - 1] = b;
         }
         write_block_map(id);
@@ -259,89 +259,6 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
     write_first_block_header(id, buffer, LIVE_MARKER);
     buffer.continuation.fill(BlockNumber(0));
     return true;
-}
-
-// Deleting ------------------------------------------------------------------------------------
-
-bool RecordStore::delete_record(SlotId id, const RecordBuffer& buffer) {
-    DocumentSlot& s = slots_[id];
-    IndexEntry entry;
-    int index = find_entry_index(id, buffer.number, entry);
-    if (index < 0) return false;
-    if (entry.deleted()) return true;
-    write_index_entry(id, IndexEntry{entry.number, entry.parent, NO_BLOCK}, index);
-    if (live_block(s, entry.firstBlock)) {
-        std::uint8_t list[2 * MAX_CONTINUATIONS];
-        read_at(files_, s.dataHandle, list, sizeof list,
-                dl::block_offset(entry.firstBlock) + dl::CONTINUATION_OFFSET, diag::NEW_VALUE);
-        RecordBuffer chain;
-        take_continuation_list(s, entry.firstBlock, list, chain);
-        for (BlockNumber b : chain.continuation) {
-            if (b.value == 0) break;
-            free_block(id, b);
-        }
-        free_block(id, entry.firstBlock);
-        write_block_map(id);
-        chain.number = entry.number;
-        chain.parent = entry.parent;
-        chain.firstBlock = entry.firstBlock;
-        write_first_block_header(id, chain, DELETED_MARKER);
-    }
-    fileFull_ = false;
-    return true;
-}
-
-// Compacting ----------------------------------------------------------------------------------
-
-// Copies the live entries down over the deleted ones and rebuilds the page-key table on the way.
-// One descriptor serves as reader and writer: writes land at or below the bytes already read.
-void RecordStore::compact_index(int /*removed: the entries are counted instead*/) {
-    DocumentSlot& s = slots_[OPEN_SLOT];
-    const IndexHeader h = read_index_header(OPEN_SLOT);
-    const off_t start = il::entries_offset(h.mapItemCount);
-    const int total = h.lastEntryIndex + 1;  // entries before the terminator
-    constexpr int CHUNK = 2048;
-    std::vector<std::uint8_t> in(std::size_t(il::ENTRY_SIZE) * CHUNK);
-    std::vector<std::uint8_t> out;
-    PageKeyTable keys;
-    int pages = 0;
-    int inPage = ENTRIES_PER_PAGE;
-    int kept = 0;
-    for (int read = 0; read < total;) {
-        int n = std::min(CHUNK, total - read);
-        read_at(files_, s.indexHandle, in.data(), std::size_t(il::ENTRY_SIZE) * n,
-                start + off_t{il::ENTRY_SIZE} * read, diag::READ_VALUE);
-        out.clear();
-        int i = 0;
-        for (; i < n; ++i) {
-            const std::uint8_t* e = &in[std::size_t(il::ENTRY_SIZE) * i];
-            IndexEntry entry = il::decode_entry(e);
-            if (entry.number.value == 0) break;  // an early terminator ends the index
-            if (entry.deleted()) continue;
-            if (inPage == ENTRIES_PER_PAGE && pages < PageKeyTable::MAX_PAGES) {
-                keys.values[++pages] = entry.number.value;
-                inPage = 0;
-            }
-            ++inPage;
-            out.insert(out.end(), e, e + il::ENTRY_SIZE);
-        }
-        write_at(files_, s.indexHandle, out.data(), out.size(),
-                 start + off_t{il::ENTRY_SIZE} * kept, diag::MAP_WRITE);
-        kept += static_cast<int>(out.size()) / il::ENTRY_SIZE;
-        read += n;
-        if (i < n) break;
-    }
-    const std::uint8_t terminator[il::ENTRY_SIZE] = {};
-    write_at(files_, s.indexHandle, terminator, sizeof terminator,
-             start + off_t{il::ENTRY_SIZE} * kept, diag::MAP_WRITE);
-    keys.values[0] = static_cast<std::uint32_t>(pages);
-    s.pageKeys = keys;
-    write_index_header(
-        OPEN_SLOT,
-        IndexHeader{h.highest, static_cast<std::uint16_t>(std::max(kept - 1, 0)), h.mapItemCount});
-    if (files_.ftruncate(s.indexHandle, start + off_t{il::ENTRY_SIZE} * (kept + 1)) != 0) {
-        throw StoreFatalError(diag::MAP_WRITE, errno);
-    }
 }
 
 }  // namespace qn

@@ -259,18 +259,28 @@ void RecordStore::write_first_block_header(SlotId id, const RecordBuffer& buffer
 }
 
 BlockNumber RecordStore::allocate_block(SlotId id, bool deferWrite) {
+    return allocate_from(id, BlockNumber(0), deferWrite);
+}
+
+// Full bytes (0xFF) are passed over whole; within a byte the most significant free bit wins.
+BlockNumber RecordStore::allocate_from(SlotId id, BlockNumber lowest, bool deferWrite) {
     DocumentSlot& s = slots_[id];
-    auto byte = std::find_if(s.blockMap.begin(), s.blockMap.end(),
-                             [](std::uint8_t b) { return b != 0xFF; });
-    if (byte == s.blockMap.end()) {
-        fileFull_ = true;
-        return NO_BLOCK;
+    for (int b = lowest.value; b < MAX_BLOCKS;) {
+        std::uint8_t& byte = s.blockMap[b / 8];
+        if (byte == 0xFF) {
+            b = (b / 8 + 1) * 8;
+            continue;
+        }
+        const auto bit = static_cast<std::uint8_t>(0x80 >> (b % 8));
+        if ((byte & bit) == 0) {
+            byte |= bit;
+            if (!deferWrite) write_block_map(id);
+            return BlockNumber(static_cast<std::uint16_t>(b));
+        }
+        ++b;
     }
-    int bit = 0;
-    while (*byte & (0x80 >> bit)) ++bit;
-    *byte |= static_cast<std::uint8_t>(0x80 >> bit);
-    if (!deferWrite) write_block_map(id);
-    return BlockNumber(static_cast<std::uint16_t>((byte - s.blockMap.begin()) * 8 + bit));
+    fileFull_ = true;
+    return NO_BLOCK;
 }
 
 void RecordStore::free_block(SlotId id, BlockNumber block) {
@@ -286,28 +296,40 @@ void RecordStore::write_block_map(SlotId id) {
 
 // Lookup --------------------------------------------------------------------------------------
 
-// The page-key table names the one page that can hold the number, so a lookup costs one read.
-int RecordStore::find_entry_index(SlotId id, RecordNumber number, IndexEntry& entry) {
-    DocumentSlot& s = slots_[id];
-    const int pages = s.pageKeys.pageCount();
-    if (pages == 0 || s.indexHandle == -1) return -1;
+int RecordStore::page_for(const DocumentSlot& s, RecordNumber number) const {
     const auto* first = s.pageKeys.values.data() + 1;
-    const auto* past = std::upper_bound(first, first + pages, number.value);
-    if (past == first) return -1;                     // below the root's number
-    const int page = static_cast<int>(past - first);  // 1-based: the last page starting <= number
-    std::uint8_t bytes[il::PAGE_BYTES];
-    read_at(files_, s.indexHandle, bytes, sizeof bytes,
-            entry_offset(s, (page - 1) * ENTRIES_PER_PAGE), diag::READ_VALUE);
+    const auto* past = std::upper_bound(first, first + s.pageKeys.pageCount(), number.value);
+    return static_cast<int>(past - first);  // the last page whose first number is <= number
+}
+
+int RecordStore::find_in_page(const DocumentSlot& s, int page, const std::uint8_t* bytes,
+                              RecordNumber number) const {
     for (int i = 0; i < ENTRIES_PER_PAGE; ++i) {
         if ((page - 1) * ENTRIES_PER_PAGE + i > s.header.lastEntryIndex) return -1;
         IndexEntry e = il::decode_entry(bytes + i * il::ENTRY_SIZE);
         if (e.number.value == 0 || e.number > number) return -1;
-        if (e.number == number) {
-            entry = e;
-            return (page - 1) * ENTRIES_PER_PAGE + i;
-        }
+        if (e.number == number) return i;
     }
     return -1;
+}
+
+void RecordStore::read_page(const DocumentSlot& s, int page, std::uint8_t* bytes) {
+    read_at(files_, s.indexHandle, bytes, il::PAGE_BYTES,
+            entry_offset(s, (page - 1) * ENTRIES_PER_PAGE), diag::READ_VALUE);
+}
+
+// The page-key table names the one page that can hold the number, so a lookup costs one read.
+int RecordStore::find_entry_index(SlotId id, RecordNumber number, IndexEntry& entry) {
+    DocumentSlot& s = slots_[id];
+    if (s.indexHandle == -1) return -1;
+    const int page = page_for(s, number);
+    if (page == 0) return -1;  // below the root's number, or no page at all
+    std::uint8_t bytes[il::PAGE_BYTES];
+    read_page(s, page, bytes);
+    const int at = find_in_page(s, page, bytes, number);
+    if (at < 0) return -1;
+    entry = il::decode_entry(bytes + at * il::ENTRY_SIZE);
+    return (page - 1) * ENTRIES_PER_PAGE + at;
 }
 
 bool RecordStore::find_record(SlotId id, RecordNumber number, IndexEntry& entry) {

@@ -96,6 +96,11 @@ class RecordStore {
     // Marks the record deleted and frees its blocks; its tree-map item and index entry stay
     // until the caller removes them (remove_map_items, compact_index). False when absent.
     bool delete_record(SlotId id, const RecordBuffer& buffer);
+    // delete_record for many records at once, as branch deletion needs it: each index page is
+    // read and written once, runs of adjacent first blocks are read and written in one call
+    // each, and the block map is written once. The files end up byte for byte as after
+    // deleting the records one by one. The count of numbers found in the index.
+    int delete_records(SlotId id, std::span<const RecordNumber> numbers);
     // Open document only: drops deleted entries; `removed` of them are expected.
     void compact_index(int removed);
     // Rewrites the entry of entry.number: its index, or -1 when absent.
@@ -152,14 +157,26 @@ class RecordStore {
   private:
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
+    // The lowest free block at or above `lowest` (now marked used), or NO_BLOCK with file_full.
+    BlockNumber allocate_from(SlotId id, BlockNumber lowest, bool deferWrite);
     void grow_data_file(DocumentSlot& s);
     void ensure_block_exists(DocumentSlot& s, BlockNumber block);
     bool create_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth);
     void update_block_count(SlotId id, const RecordBuffer& buffer);
     bool read_first_block(SlotId id, RecordNumber number, RecordBuffer& buffer);
     void take_continuation_list(const DocumentSlot& s, BlockNumber first,
-                                const std::uint8_t* stored, RecordBuffer& buffer) const;
+                                const std::uint8_t* stored,
+                                std::array<BlockNumber, MAX_CONTINUATIONS>& list) const;
     off_t entry_offset(const DocumentSlot& s, int entryIndex) const;
+    // The 1-based page of the record index that can hold `number`; 0 when it lies below all.
+    int page_for(const DocumentSlot& s, RecordNumber number) const;
+    // The 200 bytes of a page, and the place of `number` in them (-1 when it is not there).
+    void read_page(const DocumentSlot& s, int page, std::uint8_t* bytes);
+    int find_in_page(const DocumentSlot& s, int page, const std::uint8_t* bytes,
+                     RecordNumber number) const;
+    // Deletes the records of `entries` (sorted by first block) in the data file and the block
+    // map: their first blocks get the deleted header, their blocks are freed.
+    void free_chains(SlotId id, const std::vector<IndexEntry>& entries);
     bool live_block(const DocumentSlot& s, BlockNumber block) const;
     // Reads items [from, from + count) of the tree map; bytes past the file read as zero.
     std::vector<MapItem> read_map_items(SlotId id, MapPosition from, int count);

@@ -110,9 +110,11 @@ TEST_F(RecordIo, PartlyFullSaveStoresAShortenedTextAndRaisesFileFull) {
     EXPECT_THAT(check_document(disk, "doc"),
                 ::testing::ElementsAre(::testing::HasSubstr("belonging to no record")));
 
-    // With blocks free again the whole text fits and the document is sound.
+    // With the blocks free again the cut text, which lost its NUL, is still a sound record.
     for (BlockNumber b : taken) store.free_block(OPEN_SLOT, b);
     store.write_block_map(OPEN_SLOT);
+    expect_sound();
+    // And now the whole text fits.
     save_root(text);
     EXPECT_EQ(text_of(ROOT_RECORD), text);
     expect_sound();
@@ -120,6 +122,34 @@ TEST_F(RecordIo, PartlyFullSaveStoresAShortenedTextAndRaisesFileFull) {
     store.allocate_block(OPEN_SLOT, true);
     save_root(text_of_length(3));
     EXPECT_FALSE(store.file_full());
+}
+
+TEST_F(RecordIo, BlockZeroIsNeverAContinuationBlock) {
+    // Another writer may keep the root elsewhere and leave block 0 free; a 0 in the list would
+    // end the chain there.
+    store.close_document(OPEN_SLOT);
+    auto idx = disk.contents("doc.idx");
+    auto dat = disk.contents("doc.dat");
+    std::copy(dat.begin(), dat.begin() + 512, dat.begin() + 3 * 512);
+    std::fill(dat.begin(), dat.begin() + 512, 0);
+    idx[0] = 0x10;      // block 3 in use, block 0 free
+    idx[2068 + 9] = 3;  // the root's first block
+    disk.put("doc.idx", idx);
+    disk.put("doc.dat", dat);
+    ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+    expect_sound();
+
+    const std::string text = text_of_length(1200);
+    save_root(text);
+    EXPECT_EQ(text_of(ROOT_RECORD), text);
+    EXPECT_EQ(buffer->continuation[0], BlockNumber(1));
+    EXPECT_EQ(buffer->continuation[1], BlockNumber(2));
+    EXPECT_FALSE(block_used(0));
+    expect_sound();
+    // A first block may be block 0.
+    store.set_wanted_child_ordinal(1);
+    EXPECT_EQ(store.new_child_record(OPEN_SLOT, *buffer), RecordNumber(2));
+    EXPECT_EQ(buffer->firstBlock, BlockNumber(0));
 }
 
 TEST_F(RecordIo, AFullFileRefusesANewChildAndChangesNothing) {
