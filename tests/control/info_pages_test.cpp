@@ -4,6 +4,7 @@
 
 #include "output/printer.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/scripted_backend.h"
 
 namespace qn {
@@ -42,6 +43,76 @@ TEST(InfoPageTexts, EveryScreenFitsAndUsesTheCodePage) {
     }
     fits(welcome_text(), 19, "welcome");  // row 20 is " Press [Enter] to continue"
     fits(welcome_second_half_text(), 6, "welcome, second half");
+}
+
+// The arms of a box-drawing character: up, down, left, right; 1 single line, 2 double line.
+struct Arms {
+    int up = 0, down = 0, left = 0, right = 0;
+};
+
+std::optional<Arms> box_arms(char32_t c) {
+    // Single lines, double lines, and the double verticals with a single arm of the frame.
+    static const std::pair<char32_t, Arms> table[] = {
+        {U'─', {0, 0, 1, 1}}, {U'│', {1, 1, 0, 0}}, {U'┌', {0, 1, 0, 1}}, {U'┐', {0, 1, 1, 0}},
+        {U'└', {1, 0, 0, 1}}, {U'┘', {1, 0, 1, 0}}, {U'├', {1, 1, 0, 1}}, {U'┤', {1, 1, 1, 0}},
+        {U'┬', {0, 1, 1, 1}}, {U'┴', {1, 0, 1, 1}}, {U'┼', {1, 1, 1, 1}}, {U'═', {0, 0, 2, 2}},
+        {U'║', {2, 2, 0, 0}}, {U'╔', {0, 2, 0, 2}}, {U'╗', {0, 2, 2, 0}}, {U'╚', {2, 0, 0, 2}},
+        {U'╝', {2, 0, 2, 0}}, {U'╟', {2, 2, 0, 1}}, {U'╢', {2, 2, 1, 0}},
+    };
+    for (const auto& [character, arms] : table)
+        if (character == c) return arms;
+    return std::nullopt;
+}
+
+// Every line of a drawing meets a line of the same weight in the next cell: no arm runs into a
+// blank, a letter or a line of the other kind, so boxes are closed and joints line up.
+std::vector<std::string> loose_box_ends(PageText text) {
+    std::vector<std::u32string> rows;
+    for (std::string_view line : text) {
+        std::u32string row;
+        for (char byte : utf8_to_cp437(line).value_or(""))
+            row.push_back(cp437_to_unicode(static_cast<std::uint8_t>(byte)));
+        row.resize(80, U' ');
+        rows.push_back(row);
+    }
+    auto arms_at = [&](int r, int c) {
+        if (r < 0 || r >= static_cast<int>(rows.size()) || c < 0 || c >= 80) return Arms{};
+        return box_arms(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])
+            .value_or(Arms{});
+    };
+    std::vector<std::string> problems;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        for (int c = 0; c < 80; ++c) {
+            const Arms a = arms_at(r, c);
+            const std::string at = "row " + std::to_string(r + 1) + " col " + std::to_string(c + 1);
+            if (a.right != arms_at(r, c + 1).left) problems.push_back(at + " right");
+            if (a.down != arms_at(r + 1, c).up) problems.push_back(at + " down");
+            if (c == 0 && a.left != 0) problems.push_back(at + " left");
+            if (r == 0 && a.up != 0) problems.push_back(at + " up");
+        }
+    }
+    return problems;
+}
+
+TEST(InfoPageTexts, DrawingsAreClosedAndTheirJointsLineUp) {
+    for (InfoPageSet set : {InfoPageSet::Desc, InfoPageSet::Command, InfoPageSet::Demo}) {
+        const auto pages = info_page_texts(set);
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(loose_box_ends(pages[i]), std::vector<std::string>{})
+                << "page " << i + 1 << " of set " << static_cast<int>(set);
+    }
+    const std::u32string boxes = U"┌┐└┘╔╗╚╝";
+    auto corners = [&](PageText page) {
+        int n = 0;
+        for (std::string_view line : page)
+            for (char byte : utf8_to_cp437(line).value_or(""))
+                n += boxes.find(cp437_to_unicode(static_cast<std::uint8_t>(byte))) !=
+                     std::u32string::npos;
+        return n;
+    };
+    const auto desc = info_page_texts(InfoPageSet::Desc);
+    EXPECT_GE(corners(desc[1]), 5 * 4) << "page 2 draws boxes for the records";
+    EXPECT_EQ(corners(desc[2]), 4) << "page 3 is one double frame";
 }
 
 TEST(InfoPageTexts, Cp437ConversionOfGlyphsAndBoxes) {
@@ -165,6 +236,17 @@ TEST(WelcomePage, TwoHalvesAroundOneKey) {
     for (int row = 1; row <= 19; ++row) screen += first.rowText(row);
     for (const char* line : {"qnstart desc", "qnstart command", "qnstart demo"})
         EXPECT_NE(screen.find(line), std::string::npos) << line;
+    // Each page word: a line saying what it shows, then a line with the command to type.
+    const std::pair<const char*, const char*> words[] = {{"DESC", "Type:  qnstart desc"},
+                                                         {"COMMAND", "Type:  qnstart command"},
+                                                         {"DEMO", "Type:  qnstart demo"}};
+    for (auto [word, command] : words) {
+        int row = 1;
+        while (row < 19 && first.rowText(row).rfind("  " + std::string(word) + " ", 0) != 0) ++row;
+        ASSERT_LT(row, 19) << word;
+        EXPECT_EQ(first.rowText(row).find("qnstart"), std::string::npos) << word;
+        EXPECT_NE(first.rowText(row + 1).find(command), std::string::npos) << word;
+    }
 
     ScriptedBackend again;
     Console console2(again);
