@@ -63,7 +63,9 @@ char capital(std::uint8_t c) {
     return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
+}  // namespace
+
+bool same_word_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (capital(static_cast<std::uint8_t>(a[i])) != capital(static_cast<std::uint8_t>(b[i])))
@@ -71,12 +73,10 @@ bool sameWord(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace
-
 std::optional<InfoPageSet> info_page_set_for_word(std::string_view word) {
-    if (sameWord(word, "DESC")) return InfoPageSet::Desc;
-    if (sameWord(word, "COMMAND")) return InfoPageSet::Command;
-    if (sameWord(word, "DEMO")) return InfoPageSet::Demo;
+    if (same_word_ignoring_case(word, "DESC")) return InfoPageSet::Desc;
+    if (same_word_ignoring_case(word, "COMMAND")) return InfoPageSet::Command;
+    if (same_word_ignoring_case(word, "DEMO")) return InfoPageSet::Demo;
     return std::nullopt;
 }
 

@@ -14,6 +14,9 @@ class Printer;
 
 enum class InfoPageSet { Desc, Command, Demo };
 
+// Whether two launcher words are the same, without regard to letter case (ASCII letters only).
+bool same_word_ignoring_case(std::string_view a, std::string_view b);
+
 // The page set a launcher word names, compared without regard to letter case.
 std::optional<InfoPageSet> info_page_set_for_word(std::string_view word);
 

@@ -21,15 +21,6 @@ namespace {
 
 constexpr std::string_view START_WORD = "QN";
 
-bool same_word(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
-
 bool valid_colour_mode(int mode) {
     return mode == MODE_COLOUR || mode == MODE_MONOCHROME || mode == MODE_BLACK_WHITE;
 }
@@ -96,7 +87,7 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
         context.resumed = true;
         driverMode = DRIVER_RESUME;
         next = Next::Driver;
-    } else if (word && same_word(*word, START_WORD)) {
+    } else if (word && same_word_ignoring_case(*word, START_WORD)) {
         block.setCurrentLevel(0);
         const std::optional<int> setting = read_colour_setting();
         block.setDriveCommand(drive_command_text());
