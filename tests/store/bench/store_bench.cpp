@@ -4,9 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -129,8 +131,10 @@ void new_child(benchmark::State& state, const Bench& b) {
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
 }
 
-// As branch deletion does it: every record of the branch, its tree-map items, the compaction.
-void delete_branch(benchmark::State& state, const Bench& b) {
+// As branch deletion does it: the records of the branch in runs of `run` tree-map items from
+// the branch's end towards its root, each run's records at once, then its items and a
+// compaction.
+void delete_branch(benchmark::State& state, const Bench& b, int run) {
     std::uint64_t calls = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,12 +148,13 @@ void delete_branch(benchmark::State& state, const Bench& b) {
         }
         s->files.reset_counts();
         state.ResumeTiming();
-        for (RecordNumber n : numbers) {
-            s->buffer->number = n;
-            s->store.delete_record(OPEN_SLOT, *s->buffer);
+        for (int end = to - from; end > 0;) {
+            const int start = std::max(0, (end - 1) / run * run);
+            s->store.delete_records(OPEN_SLOT, std::span(numbers).subspan(start, end - start));
+            s->store.remove_map_items(OPEN_SLOT, from + start, end - start);
+            s->store.compact_index(end - start);
+            end = start;
         }
-        s->store.remove_map_items(OPEN_SLOT, from, to - from);
-        s->store.compact_index(to - from);
         state.PauseTiming();
         calls += s->files.calls();
         s.reset();
@@ -186,7 +191,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("save_record/1_block", save, std::cref(b), b.oneBlock);
     benchmark::RegisterBenchmark("save_record/30_blocks", save, std::cref(b), b.thirtyBlocks);
     benchmark::RegisterBenchmark("new_child_record", new_child, std::cref(b))->Iterations(300);
-    benchmark::RegisterBenchmark("delete_branch/4000_records", delete_branch, std::cref(b))
+    benchmark::RegisterBenchmark("delete_branch/4000_records_at_once", delete_branch, std::cref(b),
+                                 4000)
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("delete_branch/4000_records_in_runs_of_20", delete_branch,
+                                 std::cref(b), 20)
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("open_document", open_document, std::cref(b));
