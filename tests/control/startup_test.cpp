@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "control/demo_document.h"
 #include "control/picked_link.h"
 #include "support/editor_fixture.h"
 
@@ -148,6 +149,46 @@ TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
     EXPECT_EQ(context.pickedLink(), (PickedLink{RecordNumber(5), RecordNumber(9), -2}));
     EXPECT_EQ(block.status(), QUIT_STATUS);
     EXPECT_EQ(block.driveCommand(), "/C C:") << "only a fresh start fills it";
+}
+
+TEST_F(StartupTest, AReadOnlyColourFileIsNotReadAndNotRewritten) {
+    write_bytes("colr.qnf", std::string(1, '\2'));
+    fs::permissions("colr.qnf", fs::perms::owner_read);
+    exitFromList();
+    run(START_FRESH, "QN");
+    EXPECT_EQ(context.colourMode(), MODE_COLOUR) << "chosen as if there were no file";
+    EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\2'));
+}
+
+// A program link ends the run: the block carries the command and the ColourMode, the colour
+// file is written as at every end, and no welcome page waits for a key. The next run resumes on
+// the same document with the cursor on that link.
+TEST_F(StartupTest, AProgramLinkEndsTheRunAndTheResumedRunComesBackToIt) {
+    ASSERT_EQ(make_demo_document(files, "guide"), 0);
+    write_bytes("colr.qnf", std::string(1, '\2'));
+    keys.pushCode(key::ENTER);                              // open the only document of the list
+    for (int i = 0; i < 3; ++i) keys.pushShift(key::DOWN);  // two child links, then the program
+    keys.pushShift(key::RIGHT);
+    run(START_FRESH, "QN");
+    EXPECT_EQ(keys.keysLeft(), 0u);
+    EXPECT_EQ(block.status(), MODE_BLACK_WHITE);
+    EXPECT_EQ(block.programCommand(), DEMO_PROGRAM_COMMAND);
+    EXPECT_EQ(block.documentName(), "guide");
+    EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\2'));
+    for (int r = 1; r <= SCREEN_ROWS; ++r)
+        EXPECT_EQ(row(r).find("WELCOME"), std::string::npos) << "row " << r;
+
+    // A new process: a new context on the same block. Its colour file says colour, but the
+    // block's mode wins. The typed character lands just before the glyph the cursor is on.
+    write_bytes("colr.qnf", std::string(1, '\0'));
+    keys.pushChar('!');
+    EditorContext resumed{console, block, printer, files};
+    EXPECT_THROW(run_editor(resumed, START_RESUME, std::nullopt, StartEnvironment{"/", false}),
+                 ScriptExhausted);
+    EXPECT_EQ(resumed.colourMode(), MODE_BLACK_WHITE);
+    EXPECT_EQ(block.status(), QUIT_STATUS) << "set at the start of every run";
+    EXPECT_EQ(row(1, 8, 12), "GUIDE");
+    EXPECT_EQ(row(3, 3, 5), "!\x10 ") << row(3);
 }
 
 TEST_F(StartupTest, ADocumentNameWithoutDirectoryLeavesTheListDirectoryEmpty) {
