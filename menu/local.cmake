@@ -1,5 +1,5 @@
-# The help file: installed with the data, copied into the build tree, and findable beside any
-# program that asks for it with qn_copy_help_file_to().
+# The help file: installed with the data, and copied into the build tree's share/quillnest, where
+# the programs of the build tree find it beside their bin directory.
 set(QN_HELP_FILE_SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/HELPSELF.QNF")
 target_compile_definitions(qn_menu PRIVATE QN_DATA_DIR="${QN_DATA_DIR}")
 install(FILES "${QN_HELP_FILE_SOURCE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/quillnest")
@@ -11,15 +11,6 @@ add_custom_command(OUTPUT "${QN_HELP_FILE_BUILD_COPY}"
                    DEPENDS "${QN_HELP_FILE_SOURCE}"
                    COMMENT "Copying HELPSELF.QNF into share/quillnest")
 add_custom_target(qn_help_file ALL DEPENDS "${QN_HELP_FILE_BUILD_COPY}")
-
-# qn_copy_help_file_to(target): put HELPSELF.QNF beside the target's executable after each build,
-# so a program run from the build tree finds its help there.
-function(qn_copy_help_file_to target)
-    add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND "${CMAKE_COMMAND}" -E copy_if_different
-                               "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/HELPSELF.QNF"
-                               "$<TARGET_FILE_DIR:${target}>/HELPSELF.QNF")
-endfunction()
 
 if(TARGET qn_menu_tests)
     target_compile_definitions(qn_menu_tests PRIVATE QN_HELP_FILE_SOURCE="${QN_HELP_FILE_SOURCE}")
