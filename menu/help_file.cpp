@@ -51,7 +51,7 @@ std::string load_help_page(std::string_view file, std::int32_t offset) {
     if (offset < 0) return page;
     std::size_t at = static_cast<std::size_t>(offset);
     // The rest of the marker line is the author's title for the section or topic, not shown.
-    while (at < file.size() && file[at] != '\n' && file[at] != END_BYTE) ++at;
+    while (at < file.size() && file[at] != '\n' && !endsFile(file[at])) ++at;
     if (at < file.size() && file[at] == '\n') ++at;
 
     const std::size_t limit = HELP_PAGE_CAPACITY - 1;

@@ -35,6 +35,7 @@ TEST(HelpFile, PagesRunFromTheLineAfterTheirMarkerToTheNextMarker) {
         {"ctrl-z ends the page", "#s\n*A\nkept\x1Alost\n", 1, 1, "kept"},
         {"byte 255 ends the page", "#s\n*A\nkept\xFFlost\n", 1, 1, "kept"},
         {"marker line without end", "#s\n*A", 1, 1, ""},
+        {"ctrl-z in a marker line", "#s\n*A \x1A\nlost\n", 1, 1, ""},
         {"section missing", "#one\n*A\na\n", 2, 0, "<none>"},
         {"section after ctrl-z", "#one\n\x1A#two\n*A\nb\n", 2, 0, "<none>"},
         {"section zero", "#one\n", 0, 0, "<none>"},
