@@ -74,8 +74,13 @@ void Console::clearWindow() {
 }
 
 void Console::clearWindowRows(int first, int last) {
-    setWindow(first + windowOffset_, 2, last + windowOffset_, 79);
-    clearWindow();
+    // No rows, or rows below the screen: nothing to clear (clamping would hit row 25).
+    const int top = std::max(first + windowOffset_, 1);
+    const int bottom = std::min(last + windowOffset_, SCREEN_ROWS);
+    if (top <= bottom) {
+        setWindow(top, 2, bottom, 79);
+        clearWindow();
+    }
     editWindow();
 }
 

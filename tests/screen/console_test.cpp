@@ -122,6 +122,13 @@ TEST_F(ConsoleTest, ClearWindowRowsClearsColumns2To79OfThoseRows) {
     EXPECT_EQ(console.grid().rowText(4), "D" + std::string(78, ' ') + "D");
     EXPECT_EQ(console.grid().rowText(5), "E" + std::string(78, ' ') + "E");
     EXPECT_EQ(console.grid().rowText(6, 1, 3), "FFF");
+
+    // An empty range, or one below the screen, clears nothing: row 25 keeps its text.
+    const CellGrid before = console.grid();
+    console.clearWindowRows(24, 23);
+    console.clearWindowRows(24, 30);
+    console.clearWindowRows(5, 4);
+    EXPECT_EQ(console.grid(), before);
 }
 
 TEST_F(ConsoleTest, BorderOnlyWithoutColours) {
