@@ -1,9 +1,12 @@
 #include "control/demo_document.h"
 
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "store/file_system.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 
@@ -16,6 +19,7 @@ constexpr char XREF = static_cast<char>(XREF_GLYPH);
 constexpr char PROGRAM = static_cast<char>(PROGRAM_GLYPH);
 constexpr char BODY = static_cast<char>(BODY_MARK);
 constexpr char LINE = static_cast<char>(HARD_BREAK);
+constexpr char WRAP = static_cast<char>(SOFT_BREAK);
 constexpr char KEY_END_BYTE = static_cast<char>(KEY_END);
 constexpr char CHILD_END = static_cast<char>(CHILD_ENTRY_END);
 constexpr char LINK_END = static_cast<char>(LINK_ENTRY_END);
@@ -31,12 +35,35 @@ std::string program_entry(std::string_view command) {
     return std::string(1, PROGRAM_START) + std::string(command) + LINK_END;
 }
 
-// Body lines joined with hard breaks; the last line has none.
-std::string body(std::initializer_list<std::string_view> lines) {
+// A paragraph as the editor's word wrap leaves it: lines of at most LINE_CHARACTERS, each
+// wrap a SOFT_BREAK where the space stood, so that the paragraph flows again when it is edited.
+std::string wrapped(std::string_view paragraph) {
     std::string text;
-    for (std::string_view line : lines) {
-        if (!text.empty()) text += LINE;
-        text += line;
+    std::size_t lineStart = 0;
+    for (std::size_t at = 0; at < paragraph.size();) {
+        std::size_t end = paragraph.find(' ', at);
+        if (end == std::string_view::npos) end = paragraph.size();
+        const std::string_view word = paragraph.substr(at, end - at);
+        if (!text.empty() && text.size() - lineStart + 1 + word.size() > LINE_CHARACTERS) {
+            text += WRAP;
+            lineStart = text.size();
+        } else if (!text.empty()) {
+            text += ' ';
+        }
+        text += word;
+        at = end + 1;
+    }
+    return text;
+}
+
+// Paragraphs joined with hard breaks (an empty one is a blank line); the last has none.
+std::string body(std::initializer_list<std::string_view> paragraphs) {
+    std::string text;
+    bool first = true;
+    for (std::string_view paragraph : paragraphs) {
+        if (!first) text += LINE;
+        first = false;
+        text += wrapped(paragraph);
     }
     return text;
 }
@@ -45,23 +72,37 @@ std::string glyph(char g, std::string_view label) {
     return std::string(1, g) + " " + std::string(label);
 }
 
-void save_text(RecordStore& store, RecordNumber number, const std::string& text) {
+// 0, or the store's error.
+int save_text(RecordStore& store, RecordNumber number, const std::string& text) {
     auto buffer = std::make_unique<RecordBuffer>();
-    store.load_record(OPEN_SLOT, number, *buffer);
+    if (int error = store.load_record(OPEN_SLOT, number, *buffer)) return error;
     buffer->setText(text);
-    store.save_record(OPEN_SLOT, *buffer);
+    return store.save_record(OPEN_SLOT, *buffer);
 }
 
+// The new record, or NO_RECORD.
 RecordNumber add_child(RecordStore& store, RecordNumber parent, int ordinal) {
     auto buffer = std::make_unique<RecordBuffer>();
-    store.load_record(OPEN_SLOT, parent, *buffer);
+    if (store.load_record(OPEN_SLOT, parent, *buffer) != 0) return NO_RECORD;
     store.set_wanted_child_ordinal(ordinal);
     return store.new_child_record(OPEN_SLOT, *buffer);
+}
+
+// Whether a file of that name is there; a name that cannot even be looked at counts as there,
+// so that nothing is created beside it.
+bool present(FileSystem& files, const std::string& path) {
+    const int fd = files.open(path, OpenMode::READ_ONLY);
+    if (fd >= 0) {
+        files.close(fd);
+        return true;
+    }
+    return errno != ENOENT;
 }
 
 }  // namespace
 
 int make_demo_document(FileSystem& files, const std::string& baseName) {
+    if (present(files, baseName + ".idx") || present(files, baseName + ".dat")) return EEXIST;
     RecordStore store(files);
     store.init_store();
     store.set_base_name(OPEN_SLOT, baseName);
@@ -70,31 +111,71 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
 
     const RecordNumber rootNumber = ROOT_RECORD;
     const RecordNumber started = add_child(store, rootNumber, 1);
-    const RecordNumber ideas = add_child(store, rootNumber, 2);
+    const RecordNumber paths = add_child(store, rootNumber, 2);
     const RecordNumber deeper = add_child(store, started, 1);
+    const RecordNumber deepest = add_child(store, deeper, 1);
+    if (deepest == NO_RECORD || deeper == NO_RECORD || paths == NO_RECORD || started == NO_RECORD) {
+        store.close_document(OPEN_SLOT);
+        return ENOSPC;
+    }
 
-    save_text(store, rootNumber,
-              child_entry(started) + child_entry(ideas) + program_entry(DEMO_PROGRAM_COMMAND) +
-                  BODY +
-                  body({"Welcome to Quillnest. This document is a tree of records.", "",
-                        "Put the cursor on a link and press Shift+Right to follow it;",
-                        "Shift+Left comes back. Esc opens the menu.", "",
-                        glyph(CHILD, "Getting started"), glyph(CHILD, "Ideas"),
-                        glyph(PROGRAM, "A program link: it runs a command and comes back")}));
-    save_text(store, started,
-              child_entry(deeper) + xref_entry(ideas) + BODY +
-                  body({"Getting started", "", "Type anywhere; Alt+S saves the record.",
-                        glyph(CHILD, "One level deeper"),
-                        glyph(XREF, "A cross-reference to the Ideas record")}));
-    save_text(store, ideas,
-              std::string(1, BODY) +
-                  body({"Ideas", "", "A record of its own, one level below the root."}));
-    save_text(
-        store, deeper,
-        xref_entry(rootNumber) + BODY +
-            body({"One level deeper", "", glyph(XREF, "Back to the root by a cross-reference")}));
+    const std::pair<RecordNumber, std::string> texts[] = {
+        {rootNumber,
+         child_entry(started) + child_entry(paths) + program_entry(DEMO_PROGRAM_COMMAND) + BODY +
+             body({"Welcome to Quillnest. A document is a tree of records; this is its root. A "
+                   "link is one glyph in the text: a smiling face leads to a record one level "
+                   "down, a bold dash (a cross-reference) to any other record, and an arrowhead "
+                   "runs a program and then comes back.",
+                   "",
+                   "Shift+Down and Shift+Up move the cursor from link to link. Shift+Right "
+                   "follows the link under the cursor; Shift+Left goes back up the path.",
+                   "", glyph(CHILD, "Getting started: typing and saving"),
+                   glyph(CHILD, "Two paths through the tree"),
+                   glyph(PROGRAM, "A program link: it greets you and brings you back here"), "",
+                   "Esc opens the menu; Ctrl+F, Ctrl+N, Ctrl+T or Ctrl+R open it at one heading "
+                   "and Alt+H at HELP. In FILE, LOAD goes back to the list of documents and EXIT "
+                   "ends the editor."})},
+        {started,
+         child_entry(deeper) + xref_entry(paths) + BODY +
+             body({"Getting started", "",
+                   "Type anywhere: text goes in at the cursor and wraps by itself. Ins switches "
+                   "between insert and overwrite; Backspace and Del delete. Ctrl+Left and "
+                   "Ctrl+Right move by words and Shift+Del deletes the word at the cursor. F10 "
+                   "goes to the start of the record, Shift+End to its end.",
+                   "",
+                   "Alt+S saves the record; it is saved too when you follow a link, go back, or "
+                   "leave the editor.",
+                   "", glyph(CHILD, "One level deeper"),
+                   glyph(XREF, "A cross-reference to the record about paths")})},
+        {paths,
+         std::string(1, BODY) +
+             body({"Two paths through the tree", "",
+                   "The editor keeps two paths: the way down to the record you work on, and "
+                   "another one. F1 (OTHER PATH) switches to the other path and shows PATH B on "
+                   "the status line; F1 again brings you back to the same place. F2 (EQUATE "
+                   "PATHS) makes the other path a copy of this one once you answer Y.",
+                   "",
+                   "F3 hides and shows the status lines, F4 switches to half screen with the "
+                   "records above this one, and F8 toggles colour and black and white."})},
+        {deeper, child_entry(deepest) + xref_entry(rootNumber) + BODY +
+                     body({"One level deeper", "",
+                           "The status line shows the Level of this record and the Path Length "
+                           "you came along.",
+                           glyph(CHILD, "Deeper still"),
+                           glyph(XREF, "Back to the root by a cross-reference")})},
+        {deepest, program_entry(DEMO_DEEP_PROGRAM_COMMAND) + xref_entry(rootNumber) + BODY +
+                      body({"Deeper still: level 3", "",
+                            "A program link followed here comes back to this record, on the "
+                            "link.",
+                            glyph(PROGRAM, "A program link three levels down"),
+                            glyph(XREF, "Back to the root by a cross-reference")})},
+    };
+    int error = 0;
+    for (const auto& [number, text] : texts) {
+        if (error == 0) error = save_text(store, number, text);
+    }
     store.close_document(OPEN_SLOT);
-    return 0;
+    return error;
 }
 
 }  // namespace qn

@@ -16,7 +16,11 @@ int main(int argc, char** argv) {
     qn::PosixFileSystem files;
     try {
         int error = qn::make_demo_document(files, argv[1]);
-        if (error == EEXIST) return 0;  // the folder has its sample already
+        if (error == EEXIST) {
+            // The folder has its sample already, perhaps edited: it stays as it is.
+            std::cout << "qn_demo_maker: " << argv[1] << " is there already; left as it is\n";
+            return 0;
+        }
         if (error != 0) {
             std::cerr << "qn_demo_maker: " << argv[1] << ": " << std::strerror(error) << "\n";
             return 1;
