@@ -5,10 +5,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
-#include "control/demo_document.h"
 #include "control/picked_link.h"
+#include "store/record_store.h"
 #include "support/editor_fixture.h"
+#include "text/record_text.h"
 
 namespace qn {
 namespace {
@@ -36,6 +38,20 @@ TEST(StartMode, DirectoryCommandIsTheWorkingDirectoryCutToItsField) {
     EXPECT_EQ(directory_command_text("/home/ann/notes"), "/C CD/home/ann/notes");
     EXPECT_EQ(directory_command_text("/" + std::string(200, 'd')).size(), 82u);
     EXPECT_EQ(drive_command_text().size(), 5u);
+}
+
+// A document whose root record holds `text` (link list, body mark, body).
+bool write_root_text(FileSystem& files, const std::string& baseName, const std::string& text) {
+    RecordStore store(files);
+    store.init_store();
+    store.set_base_name(OPEN_SLOT, baseName);
+    auto root = std::make_unique<RecordBuffer>();
+    if (store.create_document(OPEN_SLOT, *root) != 0) return false;
+    store.load_record(OPEN_SLOT, ROOT_RECORD, *root);
+    root->setText(text);
+    store.save_record(OPEN_SLOT, *root);
+    store.close_document(OPEN_SLOT);
+    return true;
 }
 
 class StartupTest : public ::testing::Test, public EditorFixture {
@@ -164,15 +180,20 @@ TEST_F(StartupTest, AReadOnlyColourFileIsNotReadAndNotRewritten) {
 // file is written as at every end, and no welcome page waits for a key. The next run resumes on
 // the same document with the cursor on that link.
 TEST_F(StartupTest, AProgramLinkEndsTheRunAndTheResumedRunComesBackToIt) {
-    ASSERT_EQ(make_demo_document(files, "guide"), 0);
+    const std::string command = "echo one;echo two";
+    ASSERT_TRUE(write_root_text(files, "guide",
+                                std::string(1, static_cast<char>(PROGRAM_ENTRY_START)) + command +
+                                    static_cast<char>(LINK_ENTRY_END) +
+                                    static_cast<char>(BODY_MARK) + "Run " +
+                                    static_cast<char>(PROGRAM_GLYPH) + " it"));
     write_bytes("colr.qnf", std::string(1, '\2'));
-    keys.pushCode(key::ENTER);                              // open the only document of the list
-    for (int i = 0; i < 3; ++i) keys.pushShift(key::DOWN);  // two child links, then the program
-    keys.pushShift(key::RIGHT);
+    keys.pushCode(key::ENTER);   // open the only document of the list
+    keys.pushShift(key::DOWN);   // onto the program link
+    keys.pushShift(key::RIGHT);  // follow it
     run(START_FRESH, "QN");
     EXPECT_EQ(keys.keysLeft(), 0u);
     EXPECT_EQ(block.status(), MODE_BLACK_WHITE);
-    EXPECT_EQ(block.programCommand(), DEMO_PROGRAM_COMMAND);
+    EXPECT_EQ(block.programCommand(), command);
     EXPECT_EQ(block.documentName(), "guide");
     EXPECT_EQ(file_bytes("colr.qnf"), std::string(1, '\2'));
     for (int r = 1; r <= SCREEN_ROWS; ++r)
@@ -188,7 +209,7 @@ TEST_F(StartupTest, AProgramLinkEndsTheRunAndTheResumedRunComesBackToIt) {
     EXPECT_EQ(resumed.colourMode(), MODE_BLACK_WHITE);
     EXPECT_EQ(block.status(), QUIT_STATUS) << "set at the start of every run";
     EXPECT_EQ(row(1, 8, 12), "GUIDE");
-    EXPECT_EQ(row(3, 3, 5), "!\x10 ") << row(3);
+    EXPECT_EQ(row(3, 3, 11), "Run !\x10 it") << row(3);
 }
 
 TEST_F(StartupTest, ADocumentNameWithoutDirectoryLeavesTheListDirectoryEmpty) {
