@@ -8,6 +8,7 @@
 #include "launcher/posix_processes.h"
 
 int main(int argc, char** argv) {
+    if (!qn::ensure_standard_descriptors()) return 1;
     std::string error;
     auto shared = qn::SharedHandoffBlock::create(error);
     if (!shared) {

@@ -51,6 +51,15 @@ std::optional<std::string> find_editor(const std::string& selfExecutable, const 
     return std::nullopt;
 }
 
+bool ensure_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        // The lowest free descriptor is this one, as the ones below it are open.
+        if (open("/dev/null", O_RDWR) != fd) return false;
+    }
+    return true;
+}
+
 std::string interpreter_path(const char* comspec) {
     return comspec && *comspec ? std::string(comspec) : std::string("/bin/sh");
 }

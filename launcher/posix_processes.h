@@ -17,6 +17,11 @@ std::optional<std::string> find_editor(const std::string& selfExecutable, const 
 // The running program's executable (/proc/self/exe), empty when unknown.
 std::string self_executable();
 
+// Opens /dev/null on any of descriptors 0-2 that is closed, so that no descriptor opened later
+// (the hand-off block above all) takes the place of standard input or output; false when that
+// cannot be done.
+bool ensure_standard_descriptors();
+
 // The command interpreter: COMSPEC when set and not empty, else /bin/sh.
 std::string interpreter_path(const char* comspec);
 

@@ -71,6 +71,7 @@ struct Qnstart : ::testing::Test {
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
+            if (closedDescriptor >= 0) close(closedDescriptor);
             execve(cargv[0], cargv.data(), cenv.data());
             _exit(121);
         }
@@ -90,7 +91,8 @@ struct Qnstart : ::testing::Test {
     }
 
     fs::path root;
-    fs::path work;  // the directory qnstart is started in
+    fs::path work;              // the directory qnstart is started in
+    int closedDescriptor = -1;  // a standard descriptor qnstart is started without
     std::vector<std::string> env;
 };
 
@@ -149,6 +151,17 @@ TEST_F(Qnstart, FindsTheEditorOnPathOrStopsWithoutIt) {
     Result found = run(root / "alone/qnstart", {"qn"});
     EXPECT_EQ(found.status, 0) << found.err;
     EXPECT_EQ(lines_of(root / "runs").size(), 1u);
+}
+
+TEST_F(Qnstart, AClosedStandardDescriptorIsNotTakenByTheBlock) {
+    for (int closed : {0, 1, 2}) {
+        fs::remove(root / "runs");
+        closedDescriptor = closed;
+        Result r = qnstart({"desc"});
+        EXPECT_EQ(r.status, 0) << "descriptor " << closed << " closed: " << r.err;
+        ASSERT_EQ(lines_of(root / "runs").size(), 1u) << closed;
+        EXPECT_GE(std::stoi(block_descriptor()), 3) << closed;
+    }
 }
 
 TEST_F(Qnstart, AFailingEditorStopsTheLauncherWithItsStatus) {
