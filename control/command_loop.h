@@ -18,6 +18,9 @@ inline constexpr int LOOP_START_RESUME = 3;   // continue where the user was
 // LoopResult values.
 inline constexpr int LOOP_LEAVE_PROGRAM = -1;
 inline constexpr int LOOP_TO_FILE_LIST = 1;
+// CREATE from the editor's FILE menu: the loop is left as by LOAD, and the driver runs its CREATE
+// at once, as if it had been chosen in the file list.
+inline constexpr int LOOP_CREATE = 4;
 
 // The values the document driver keeps for the loop between its runs; read when the loop starts
 // and written back when it ends.
@@ -31,7 +34,7 @@ struct LoopKeptValues {
 };
 
 // Runs the loop on the document open in OPEN_SLOT; returns LOOP_LEAVE_PROGRAM (EXIT, or a program
-// link was followed) or LOOP_TO_FILE_LIST (LOAD).
+// link was followed), LOOP_TO_FILE_LIST (LOAD) or LOOP_CREATE.
 int run_command_loop(EditorContext& context, int startMode, LoopKeptValues& kept);
 
 }  // namespace qn

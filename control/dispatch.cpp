@@ -122,7 +122,9 @@ void LoopRun::dispatch(MenuCommandCode& code) {
             st.dirty = true;
             break;
         case CMD_LOAD:
-            st.result = LOOP_TO_FILE_LIST;
+        case CMD_CREATE:
+            // Both leave the record saved; the driver then shows the list or runs CREATE.
+            st.result = code == CMD_LOAD ? LOOP_TO_FILE_LIST : LOOP_CREATE;
             code = CMD_LEAVE_EDITOR;
             st.pendingNavigation = PENDING_SKIP_REDRAW;
             break;
@@ -167,7 +169,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
             change_list_directory(context_);
             break;
         default:
-            // CREATE, SPELL CHECK, SPELL CORRECT, Esc in the menu and the unused numbers.
+            // SPELL CHECK, SPELL CORRECT, Esc in the menu and the unused numbers.
             break;
     }
 }
@@ -181,9 +183,8 @@ void LoopRun::followUp(MenuCommandCode code) {
         st.pendingNavigation = PENDING_NONE;
     console.showCursor(true);
     console.setCursorShape(context_.cursor().mode);
-    if (code == CMD_LEAVE_EDITOR) {
+    if (code == CMD_LEAVE_EDITOR) {  // LOAD or CREATE: the result is set already
         save_if_dirty(context_, st.dirty);
-        st.result = LOOP_TO_FILE_LIST;
         st.loopGoing = false;
         return;
     }

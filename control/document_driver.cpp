@@ -107,6 +107,7 @@ class Driver {
         justLeftDocument_ = true;
         driverMode_ = DRIVER_FILE_LIST;
         if (result == LOOP_LEAVE_PROGRAM) keepGoing_ = false;
+        if (result == LOOP_CREATE) create();
     }
 
     bool canGoBack() { return justLeftDocument_ && store_.slot(OPEN_SLOT).isOpen(); }
@@ -208,13 +209,9 @@ void Driver::create() {
         startAsNew();
         return;
     }
-    if (!left) return;
-    store_.set_base_name(OPEN_SLOT, left->name);
-    if (store_.open_document(OPEN_SLOT) != 0) {
-        store_.close_document(OPEN_SLOT);
-        return;
-    }
-    opened();
+    // No new document: the one just left comes back, so that BACK TO still reaches it; one that
+    // cannot be opened again is reported and the list goes on without it.
+    if (!left || !openDocument(left->name)) return;
     if (store_.load_record(OPEN_SLOT, left->record, context_.record()) == 0) {
         loadForEditing(buffer, context_.record());
         while (buffer.offset() > left->offset && buffer.moveLeft()) {

@@ -74,6 +74,15 @@ TEST_F(CommandLoopTest, TheRecordIsWrittenAtLoadNotOnEveryKey) {
     expect_sound();
 }
 
+TEST_F(CommandLoopTest, CreateInTheFileMenuLeavesLikeLoadWithTheRecordSaved) {
+    keys.pushText("new ");
+    keys.pushCtrlLetter('f').pushChar('c');  // CREATE
+    EXPECT_EQ(run_loop(), LOOP_CREATE);
+    EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "new " + std::string(ROOT_BODY)));
+    EXPECT_EQ(context->view().returnPosition.column, 5);
+    expect_sound();
+}
+
 TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) {
     keys.pushChar('a').pushAltLetter('s').pushChar('b');
     push_exit();

@@ -147,6 +147,30 @@ TEST_F(DocumentDriverTest, CreateLeftWithEscReopensTheDocumentJustLeft) {
     EXPECT_TRUE(document_problems(files, "beta").empty());
 }
 
+TEST_F(DocumentDriverTest, CreateFromTheEditorAsksForANameAtOnce) {
+    keys.pushCode(key::ENTER);  // alpha
+    keys.pushText("second").pushCode(key::ENTER);
+    drive({LOOP_CREATE, LOOP_LEAVE_PROGRAM});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].document, "second");
+    EXPECT_EQ(runs[1].startMode, LOOP_START_NEW);
+    EXPECT_EQ(runs[1].currentLevel, 0);
+    EXPECT_TRUE(document_problems(files, "second").empty());
+    EXPECT_TRUE(document_problems(files, "alpha").empty());
+}
+
+TEST_F(DocumentDriverTest, CreateFromTheEditorGivenUpLeavesBackToTheDocumentJustLeft) {
+    keys.pushCode(key::DOWN).pushCode(key::ENTER);  // beta
+    keys.pushCode(key::ESC);                        // no name after all: the list
+    menu('B');
+    drive({LOOP_CREATE, LOOP_LEAVE_PROGRAM});
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].document, "beta");
+    EXPECT_EQ(runs[1].startMode, LOOP_START_RESUME);
+    EXPECT_EQ(runs[1].currentLevel, 2);
+    EXPECT_TRUE(runs[1].returnPending);
+}
+
 TEST_F(DocumentDriverTest, ChangingTheDirectoryOrHelpNoLongerOffersBackTo) {
     keys.pushCode(key::ENTER);
     menu('H');
@@ -197,6 +221,18 @@ TEST_F(DocumentDriverTest, AResumedStartContinuesInTheNamedDocument) {
     EXPECT_EQ(runs[0].document, "beta");
     EXPECT_EQ(runs[0].currentLevel, 3);
     EXPECT_EQ(block.documentName(), "beta");
+}
+
+TEST_F(DocumentDriverTest, AResumedStartWhoseDocumentIsGoneSaysSoAndShowsTheList) {
+    context.documentName = "gone";
+    block.setCurrentLevel(3);
+    EXPECT_THROW(drive({}, DRIVER_RESUME, true), ScriptExhausted);
+    EXPECT_NE(row(2).find("COULD NOT OPEN GONE"), std::string::npos) << row(2);
+
+    keys.pushCode(key::ENTER);  // the message
+    EXPECT_THROW(drive({}, DRIVER_RESUME, true), ScriptExhausted);
+    EXPECT_EQ(row(5, 5, 9), "alpha");
+    EXPECT_TRUE(runs.empty()) << "the loop never runs on a closed slot";
 }
 
 }  // namespace
