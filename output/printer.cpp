@@ -43,8 +43,18 @@ std::string find_on_path(std::string_view name, std::string_view dirs) {
     return {};
 }
 
-void reap(pid_t child) {
+// Ends an abandoned print command: asked politely first, killed when it does not go within a
+// moment, so that abandoning a job can never hang the editor.
+void stop_and_reap(pid_t child) {
+    constexpr int GRACE_MS = 200;
+    kill(child, SIGTERM);
     int status = 0;
+    for (int waited = 0; waited < GRACE_MS; ++waited) {
+        pid_t w = waitpid(child, &status, WNOHANG);
+        if (w == child || (w < 0 && errno != EINTR)) return;
+        usleep(1000);
+    }
+    kill(child, SIGKILL);
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
@@ -127,12 +137,20 @@ DeviceResult PrintCommand::write(std::string_view bytes, std::size_t& sent) {
 }
 
 DeviceResult PrintCommand::close() {
-    ::close(socket_);
+    // The end of the stream; the command then has to finish on its own. One that does not is a
+    // printer that is not ready, so the editor never waits for it without a way out.
+    if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
+    if (child_ <= 0) return DeviceResult::Failed;
     int status = 0;
-    pid_t w;
-    do w = waitpid(child_, &status, 0);
-    while (w < 0 && errno == EINTR);
+    pid_t w = 0;
+    for (int waited = 0;; ++waited) {
+        do w = waitpid(child_, &status, WNOHANG);
+        while (w < 0 && errno == EINTR);
+        if (w != 0 || waited == NOT_READY_WAIT_MS) break;
+        usleep(1000);
+    }
+    if (w == 0) return DeviceResult::NotReady;
     child_ = -1;
     return w > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? DeviceResult::Done
                                                                   : DeviceResult::Failed;
@@ -141,10 +159,7 @@ DeviceResult PrintCommand::close() {
 void PrintCommand::abort() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
-    if (child_ > 0) {
-        kill(child_, SIGTERM);
-        reap(child_);
-    }
+    if (child_ > 0) stop_and_reap(child_);
     child_ = -1;
 }
 
@@ -168,8 +183,17 @@ void Printer::end() {
     for (;;) {
         drain(true);
         if (abandoned() || !deviceOpen_) break;
+        const DeviceResult r = device_.close();
+        if (r == DeviceResult::Done) {
+            deviceOpen_ = false;
+            break;
+        }
+        // Still printing: wait on, as for a write, until the retries run out or Esc is pressed.
+        if (r == DeviceResult::NotReady) {
+            if (!retryAfter(r)) break;
+            continue;
+        }
         deviceOpen_ = false;
-        if (device_.close() == DeviceResult::Done) break;
         pending_.insert(0, sentToDevice_);
         sentToDevice_.clear();
         if (!retryAfter(DeviceResult::Failed)) break;

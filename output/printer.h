@@ -40,7 +40,8 @@ class PrintDevice {
     virtual DeviceResult open() = 0;
     // Sends from the front of `bytes`; `sent` is how many were taken, also when not all were.
     virtual DeviceResult write(std::string_view bytes, std::size_t& sent) = 0;
-    // Ends the job; Failed when the printer did not take it.
+    // Ends the job; Failed when the printer did not take it, NotReady while it is still taking
+    // it (close() is then called again, or abort()).
     virtual DeviceResult close() = 0;
     virtual void abort() = 0;
 };

@@ -123,6 +123,18 @@ TEST_F(PrinterTest, JobRefusedAtTheEndIsAskedAbout) {
     EXPECT_EQ(device.jobs[1].ending, "closed");
 }
 
+TEST_F(PrinterTest, AJobStillBeingTakenAtTheEndIsWaitedFor) {
+    device.closes = {DeviceResult::NotReady, DeviceResult::NotReady, DeviceResult::Done};
+    printer.begin();
+    printer.putString("slow");
+    printer.end();  // no key is scripted: a question would run the script out
+    ASSERT_EQ(device.jobs.size(), 1u);
+    EXPECT_EQ(device.jobs[0].bytes, "slow");
+    EXPECT_EQ(device.jobs[0].ending, "closed");
+    EXPECT_TRUE(device.closes.empty());
+    EXPECT_FALSE(printer.abandoned());
+}
+
 TEST_F(PrinterTest, NotReadyIsRetriedSilentlyUpToTheLimit) {
     // No key is scripted: a question here would run the script out and fail the test.
     device.writes.assign(PRINTER_RETRY_LIMIT, DeviceResult::NotReady);
@@ -202,6 +214,20 @@ TEST(PrintCommand, StreamReachesTheCommandsInput) {
     EXPECT_EQ(s.str(), big);
     EXPECT_FALSE(printer.abandoned());
     fs::remove_all(dir);
+}
+
+TEST(PrintCommand, ACommandThatNeverEndsCanBeAbandoned) {
+    // It reads the whole stream, then neither ends nor lets itself be stopped politely.
+    PrintCommand stuck({"/bin/sh", "-c", "trap '' TERM; cat >/dev/null; exec sleep 600"});
+    ScriptedBackend backend;
+    Console console(backend);
+    Printer printer(console, stuck);
+    backend.pushCode(key::ESC).pushChar('N');  // Esc cuts the waiting short, N abandons
+    printer.begin();
+    printer.putString("job");
+    printer.end();
+    EXPECT_TRUE(printer.abandoned());
+    EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
 TEST(PrintCommand, ACommandThatFailsIsAPrinterError) {
