@@ -149,7 +149,8 @@ void Console::paintToEnd(std::string_view s, int row, int column, int background
 
 void Console::fillRow(int windowRow, int column, int background, int foreground) {
     if (background >= 8) background = 0;
-    const int row = clampRow(windowRow + windowOffset_);
+    const int row = windowRow + windowOffset_;
+    if (row < 1 || row > SCREEN_ROWS) return;  // a row off the screen is not row 25
     const Cell blank{' ', cellAttribute(foreground, background)};
     for (int c = std::max(column, 1); c <= TEXT_LAST_COLUMN; ++c) grid_.at(row, c) = blank;
 }

@@ -98,6 +98,10 @@ TEST_F(ConsoleTest, FillRowAndPaintToEndStopShortOfTheEdges) {
     EXPECT_EQ(console.grid().rowText(4, 1, 80), "DDhi" + std::string(75, ' ') + "D");
     EXPECT_EQ(console.grid().at(4, 3).attr, make_attr(0, 2));
     EXPECT_EQ(console.grid().at(4, 79).attr, make_attr(0, 1));
+
+    const CellGrid before = console.grid();
+    console.fillRow(24, 3, 1, 15);  // screen row 26
+    EXPECT_EQ(console.grid(), before);
 }
 
 TEST_F(ConsoleTest, WindowWritesAreRelativeAndDoNotWrap) {
