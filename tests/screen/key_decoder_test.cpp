@@ -100,6 +100,8 @@ TEST(KeyDecoderTest, CursorAndEditingKeysWithModifiers) {
         {"Home", "\x1b[H", {ev(0, 0, 0x4700)}},
         {"End", "\x1b[F", {ev(0, 0, 0x4F00)}},
         {"Home as CSI 1~", "\x1b[1~", {ev(0, 0, 0x4700)}},
+        {"End as CSI 4~ (tmux, screen)", "\x1b[4~", {ev(0, 0, 0x4F00)}},
+        {"rxvt Home and End", "\x1b[7~\x1b[8~", {ev(0, 0, 0x4700), ev(0, 0, 0x4F00)}},
         {"Ins", "\x1b[2~", {ev(0, 0, 0x5200)}},
         {"Del", "\x1b[3~", {ev(0, 0, 0x5300)}},
         {"PgUp", "\x1b[5~", {ev(0, 0, 0x4900)}},
