@@ -23,3 +23,14 @@ if(QN_BENCH)
     add_executable(store_bench "${PROJECT_SOURCE_DIR}/tests/store/bench/store_bench.cpp")
     target_link_libraries(store_bench PRIVATE qn_store benchmark::benchmark)
 endif()
+
+# The layout cross-check: a reader, writer and model of the two files written from their layout
+# alone (python3) against the store, through a driver program, and qndoc.
+add_executable(store_driver "${PROJECT_SOURCE_DIR}/tests/store/crosscheck/store_driver.cpp")
+target_link_libraries(store_driver PRIVATE qn_store)
+find_program(QN_PYTHON3 python3)
+if(QN_PYTHON3)
+    add_test(NAME store_layout_crosscheck
+             COMMAND "${QN_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/store/crosscheck/layout_crosscheck.py"
+                     --driver $<TARGET_FILE:store_driver> --qndoc $<TARGET_FILE:qndoc>)
+endif()

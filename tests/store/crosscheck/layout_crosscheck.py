@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""The record store against its file layout, from outside.
+
+1. Documents written here from the layout alone, in the freedoms a correct writer has (blocks in
+   any order and place, free blocks anywhere, a longer data file, an index with or without
+   slack, entries deleted but not compacted), must open in the store, load every record as
+   written, pass `qndoc check`, and take changes that leave them as the layout wants them.
+2. A document the store makes (create, children, saves that grow and shrink, branch deletion
+   with compaction, branch moves) must equal, byte for byte after every step, what the layout
+   and the operations' rules give (store_model.py), and obey every rule of the layout.
+
+usage: layout_crosscheck.py --driver STORE_DRIVER --qndoc QNDOC
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True  # the modules beside this script stay as they are in the tree
+
+from layout import (NEW_DATA, NEW_INDEX, Document, child_numbers, record_text, verify,
+                    write_document)
+from store_model import Model
+
+
+class Failure(Exception):
+    pass
+
+
+def expect(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+class Session:
+    """One store_driver on one document, the model beside it."""
+
+    def __init__(self, driver, qndoc, base, model):
+        self.qndoc, self.base, self.model = qndoc, base, model
+        self.proc = subprocess.Popen([driver, base], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        self.texts = {}  # number -> the text the document should hold
+
+    def ask(self, line):
+        """The driver's answer: one line, or the lines of "records" before its "end"."""
+        self.proc.stdin.write(line + "\n")
+        self.proc.stdin.flush()
+        lines = []
+        while True:
+            answer = self.proc.stdout.readline()
+            expect(answer, "the driver ended at: " + line)
+            answer = answer.rstrip("\n")
+            expect(not answer.startswith(("fatal", "absent", "unknown")), line + ": " + answer)
+            if line != "records":
+                return answer
+            if answer == "end":
+                return lines
+            lines.append(answer)
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait()
+
+    def files(self):
+        with open(self.base + ".idx", "rb") as f:
+            idx = f.read()
+        with open(self.base + ".dat", "rb") as f:
+            dat = f.read()
+        return idx, dat
+
+    def check(self, step, fresh_growth):
+        """The files equal the model's, obey the layout, load as the model says, and qndoc
+        finds nothing."""
+        idx, dat = self.files()
+        for name, got, want in (("idx", idx, self.model.idx), ("dat", dat, self.model.dat)):
+            if got != bytes(want):
+                first = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b),
+                             min(len(got), len(want)))
+                raise Failure("%s: .%s differs from the layout's at byte %d (store %d bytes, "
+                              "layout %d)" % (step, name, first, len(got), len(want)))
+        problems = verify(idx, dat, fresh_growth)
+        expect(not problems, "%s: %s" % (step, problems))
+        self.check_loads(step)
+        out = subprocess.run([self.qndoc, "check", self.base], capture_output=True, text=True)
+        expect(out.returncode == 0, "%s: qndoc check: %s" % (step, out.stdout + out.stderr))
+
+    def check_loads(self, step):
+        """Every record loads through the store as the layout reads it; lookups, the page-key
+        table and the levels agree."""
+        doc = Document(self.model.idx, self.model.dat)
+        want = []
+        for number, depth, blocks in doc.items[:-1]:
+            _, (_, parent, first) = doc.entry_of(number)
+            _, text, _ = doc.chain(first)
+            expect(text == self.texts.get(number, text),
+                   "%s: record %d holds %r" % (step, number, text[:40]))
+            want.append("%d %d %d %d %d %s" % (number, parent, depth, blocks, first,
+                                               text.hex() or "-"))
+        got = self.ask("records")
+        expect(got == want, "%s: the store loads %s, the layout says %s" % (step, got, want))
+        keys = " ".join(str(k) for k in self.model.page_keys())
+        expect(self.ask("keys") == keys, "%s: page keys %s, not %s" % (step, self.ask("keys"),
+                                                                      keys))
+        entries = doc.entries
+        for e, (number, _, first) in enumerate(entries):
+            expect(self.ask("find %d" % number) == "%d %d" % (e, first),
+                   "%s: find %d" % (step, number))
+        for absent in (0, doc.highest + 1, doc.highest + 1000):
+            expect(self.ask("find %d" % absent).startswith("-1"), "%s: find %d" % (step, absent))
+        for number, depth, _ in doc.items[:-1]:
+            expect(self.ask("level %d" % number) == str(depth + 1),
+                   "%s: level of %d" % (step, number))
+
+    # Steps, each done by the store and by the model, then checked ----------------------------
+    def child(self, parent, ordinal, body=b""):
+        number = int(self.ask("child %d %d" % (parent, ordinal)))
+        expect(number == self.model.child(parent, ordinal), "child of %d: %d" % (parent, number))
+        kids = self.kids(parent)
+        kids.insert(ordinal - 1, number)
+        self.texts[number] = record_text([], body)
+        self.save(number, self.texts[number])
+        self.save(parent, self.relink(parent, kids))
+        return number
+
+    def kids(self, number):
+        return child_numbers(self.texts[number])
+
+    def relink(self, number, kids):
+        """The record's text with `kids` as its child entries; the rest of the link list and the
+        body stay."""
+        text, at = self.texts[number], 0
+        for _ in child_numbers(text):
+            at = text.index(b"\x04", at) + 1
+        return b"".join(b"%d\x03\x04" % k for k in kids) + text[at:]
+
+    def save(self, number, text):
+        answer = self.ask("save %d %s" % (number, text.hex() or "-"))
+        full = self.model.save(number, text)
+        expect(answer == "0 %d" % full, "save %d: %s" % (number, answer))
+        self.texts[number] = text
+
+    def set_body(self, number, body):
+        text = self.texts[number]
+        self.save(number, text[:text.index(b"\x08") + 1] + body)
+
+    def delete(self, number, parent):
+        answer = self.ask("delete %d" % number)
+        expect(answer == str(self.model.delete_branch(number)), "delete %d: %s" % (number, answer))
+        kids = self.kids(parent)
+        kids.remove(number)
+        self.save(parent, self.relink(parent, kids))
+
+    def move(self, moved, old_parent, new_parent, k):
+        answer = int(self.ask("move %d %d %d" % (moved, new_parent, k)))
+        want = self.model.move(moved, new_parent, k, self.texts[new_parent])
+        expect(answer == want, "move %d under %d: %d, not %d" % (moved, new_parent, answer, want))
+        if answer != 2:
+            return answer
+        self.ask("reparent %d %d" % (moved, new_parent))
+        self.model.reparent(moved, new_parent, self.texts[moved])
+        old = self.kids(old_parent)
+        old.remove(moved)
+        self.save(old_parent, self.relink(old_parent, old))
+        new = self.kids(new_parent)
+        new.insert(k, moved)
+        self.save(new_parent, self.relink(new_parent, new))
+        return answer
+
+
+def body(tag, length):
+    text = b"%s: " % tag
+    return (text + b"abcdefghij klmnopqrs tuvwxyz " * (length // 29 + 1))[:length]
+
+
+def store_made(driver, qndoc, tmp):
+    """The store's own document against the layout, step by step."""
+    s = Session(driver, qndoc, os.path.join(tmp, "made"), Model.new_document())
+    expect(s.ask("create") == "0", "create")
+    s.texts[1] = b"\x08"
+    s.check("new document", True)
+    idx, dat = s.files()
+    expect(len(idx) == NEW_INDEX and len(dat) == NEW_DATA, "new document lengths")
+
+    a = s.child(1, 1, body(b"a", 100))
+    b = s.child(1, 1, b"b" * 445)  # two blocks, the NUL alone in the second
+    c = s.child(1, 2, body(b"c", 1200))  # the root's children: b, c, a
+    s.check("three children", True)
+    doc = Document(*s.files())
+    expect(len(doc.chain(doc.entry_of(b)[1][2])[0]) == 2, "445 bytes take two blocks")
+    s.set_body(c, body(b"c", 20))  # three blocks to one
+    s.set_body(1, body(b"root", 5000))  # grows the data file
+    s.check("shrunk and grown", True)
+
+    fan = [s.child(b, i + 1, body(b"fan", 30 * i)) for i in range(44)]  # three index pages
+    deep = [a]
+    for i in range(6):
+        deep.append(s.child(deep[-1], 1, body(b"deep", 700)))
+    s.check("a fan over three pages and a chain", True)
+
+    expect(s.move(b, 1, c, 0) == 2, "b's 45 items forward under c")
+    expect(s.move(fan[3], b, deep[2], 1) == 2, "a record after a deep record's first child")
+    expect(s.move(a, 1, deep[4], 0) == 1, "a branch into itself")
+    s.check("moves", True)
+    s.delete(deep[1], a)  # holds the highest numbers issued
+    s.check("deleted a branch", True)
+    idx, _ = s.files()
+    doc = Document(*s.files())
+    expect(len(idx) == doc.entries_at + 10 * (doc.last + 2), "index ends after its terminator")
+    expect(s.child(fan[0], 1) == doc.highest + 1, "numbers are never issued twice")
+    s.delete(fan[20], b)
+    s.delete(fan[0], b)
+    s.set_body(fan[1], body(b"fan", 1400))
+    s.check("more deletions and a new child", True)
+    s.close()
+
+
+def foreign(driver, qndoc, tmp, layout, seed):
+    """A document written from the layout must load as written and pass the check."""
+    records, texts = [], {}
+
+    def add(number, parent, kids, tag, length, xrefs=(), programs=()):
+        texts[number] = record_text(kids, body(tag, length), xrefs, programs)
+        records.append((number, parent, texts[number]))
+
+    # Pre-order; numbers with gaps and not in link order.
+    add(1, 0, [9, 3, 12], b"root", 300, xrefs=[12], programs=[b"ls -l"])
+    add(9, 1, [14, 15], b"nine", 2000)
+    add(14, 9, [], b"fourteen", 445)
+    add(15, 9, [20], b"fifteen", 10)
+    add(20, 15, [], b"twenty", 960)
+    add(3, 1, [], b"three", 0)
+    add(12, 1, [], b"twelve", 4000, xrefs=[3])
+    idx, dat = write_document(records, layout, seed)
+    base = os.path.join(tmp, layout)
+    for ext, data in ((".idx", idx), (".dat", dat)):
+        with open(base + ext, "wb") as f:
+            f.write(data)
+    expect(not verify(idx, dat), "%s: the writer breaks the layout: %s" % (layout, verify(idx, dat)))
+
+    s = Session(driver, qndoc, base, Model(idx, dat))
+    s.texts = dict(texts)
+    expect(s.ask("open") == "0", layout + ": open")
+    s.check(layout + ": as written", False)
+    got = {}
+    for line in s.ask("records"):
+        fields = line.split()
+        got[int(fields[0])] = b"" if fields[5] == "-" else bytes.fromhex(fields[5])
+    expect(got == texts, layout + ": loaded texts differ from the written ones")
+
+    # Changes the store makes to it keep it as the layout wants.
+    s.set_body(14, body(b"fourteen", 1500))  # grows into free blocks, never block 0
+    n = s.child(15, 1, body(b"new", 50))  # may take block 0 as its first block
+    s.set_body(12, body(b"twelve", 100))  # shrinks
+    s.check(layout + ": changed", False)
+    expect(s.move(20, 15, 3, 0) == 2, layout + ": move")
+    s.delete(9, 1)
+    s.check(layout + ": branch deleted", False)
+    expect(s.child(1, 1) > max(n, Document(idx, dat).highest), layout + ": a number not issued")
+    s.check(layout + ": a child after the deletion", False)
+    s.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--driver", required=True)
+    parser.add_argument("--qndoc", required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix="qn-layout-") as tmp:
+        try:
+            store_made(args.driver, args.qndoc, tmp)
+            for layout, seed in (("plain", 1), ("scattered", 2), ("scattered", 3)):
+                foreign(args.driver, args.qndoc, tmp, layout, seed)
+        except Failure as f:
+            print("FAILED:", f)
+            return 1
+    print("the store and the layout agree")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
