@@ -233,7 +233,10 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
     const int newIndex = h.lastEntryIndex + 1;
     const int pages = s.pageKeys.pageCount();
     const bool newPage = newIndex / ENTRIES_PER_PAGE + 1 > pages;
-    if ((newPage && pages >= PageKeyTable::MAX_PAGES) || h.highest.value == UINT32_MAX) {
+    // A tree map of more items than the block map has blocks can only be damaged; one more item
+    // would make the document impossible to open again.
+    if ((newPage && pages >= PageKeyTable::MAX_PAGES) || h.highest.value == UINT32_MAX ||
+        h.mapItemCount > MAX_BLOCKS) {
         fileFull_ = true;
         return false;
     }

@@ -210,6 +210,20 @@ TEST(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
 namespace qn {
 namespace {
 
+TEST(DamagedBuffer, ATreeMapWithAnItemPerBlockTakesNoNewRecord) {
+    MemoryFileSystem disk;
+    RecordStore store(disk);
+    auto buffer = std::make_unique<RecordBuffer>();
+    store.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    store.insert_map_items(OPEN_SLOT, MapPosition(1), MAX_BLOCKS - 1);  // 16385 items
+    ASSERT_EQ(store.reopen_document(OPEN_SLOT), 0);
+    store.set_wanted_child_ordinal(1);
+    EXPECT_EQ(store.new_child_record(OPEN_SLOT, *buffer), NO_RECORD);
+    EXPECT_TRUE(store.file_full());
+    EXPECT_EQ(store.reopen_document(OPEN_SLOT), 0);
+}
+
 TEST(DamagedBuffer, ASaveToABlockOutsideTheMapWritesNothing) {
     MemoryFileSystem disk;
     RecordStore store(disk);

@@ -76,6 +76,21 @@ void reopen(Faults& f) {
 void nine_blocks(Faults& f) {
     f.save_root(8 * 511);
 }
+// Two children, the first deleted and its item removed: compaction must move the second.
+void delete_first_of_two(Faults& f) {
+    RecordNumber n = f.new_child();
+    f.new_child();
+    f.buffer->number = n;
+    f.store.delete_record(OPEN_SLOT, *f.buffer);
+    f.store.remove_map_items(OPEN_SLOT, f.store.find_map_position(OPEN_SLOT, n, MAP_SELF), 1);
+}
+void delete_record_two(Faults& f) {
+    f.buffer->number = RecordNumber(2);
+    f.store.delete_record(OPEN_SLOT, *f.buffer);
+}
+void compact_only(Faults& f) {
+    f.store.compact_index(1);
+}
 void compact(Faults& f) {
     RecordNumber n = f.new_child();
     f.buffer->number = n;
@@ -118,7 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, same_size,
                                 "Sync: : Input/output error"},
                       FaultCase{"CompactionCut", nothing, FileCall::PWRITE, 1000, EIO, compact,
-                                "Map!: Input/output error"}),
+                                "Map!: Input/output error"},
+                      FaultCase{"CompactionRead", delete_first_of_two, FileCall::PREAD, 2, EIO,
+                                compact_only, "Read Value: : Input/output error"},
+                      FaultCase{"CompactionEntryWrite", delete_first_of_two, FileCall::PWRITE, 1,
+                                ENOSPC, compact_only, "Map!: No space left on device"},
+                      // After the index entry: the first block's deleted header.
+                      FaultCase{"DeletedHeaderWrite", child, FileCall::PWRITE, 2, EIO,
+                                delete_record_two, "New Value: : Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "store/document_check.h"
 #include "store/memory_file_system.h"
@@ -57,10 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (store.read_map_item(qn::OPEN_SLOT, from).number == doomed) {
             const qn::MapPosition to =
                 store.find_map_position(qn::OPEN_SLOT, doomed, qn::MAP_BRANCH_END);
-            for (int i = from.value; i < to.value && i < from.value + 64; ++i) {
-                buffer->number = store.read_map_item(qn::OPEN_SLOT, qn::MapPosition(i)).number;
+            std::vector<qn::RecordNumber> numbers;
+            for (int i = from.value; i < to.value && i < from.value + 64; ++i)
+                numbers.push_back(store.read_map_item(qn::OPEN_SLOT, qn::MapPosition(i)).number);
+            // The first one alone, the rest at once: both ways of deleting.
+            if (!numbers.empty()) {
+                buffer->number = numbers.front();
                 store.delete_record(qn::OPEN_SLOT, *buffer);
             }
+            store.delete_records(qn::OPEN_SLOT, numbers);
             store.remove_map_items(qn::OPEN_SLOT, from, to - from);
             store.compact_index(to - from);
         }
