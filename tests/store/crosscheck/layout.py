@@ -252,7 +252,8 @@ def write_document(records, layout, seed):
       "scattered": blocks in random places (the root not in block 0, block 0 free, lists out of
         order), free blocks between them, a data file longer than needed and not of a growth
         length, an index that ends right after its terminator, deleted entries not yet
-        compacted, numbers with gaps and a highest number above them all.
+        compacted, numbers with gaps and a highest number above them all, and random bytes
+        wherever the layout leaves the content open.
     """
     import random
     rnd = random.Random(seed)
@@ -268,6 +269,8 @@ def write_document(records, layout, seed):
         placed[number] = [order.pop(0) for _ in range(blocks_for(len(text)))]
 
     dat = bytearray(total * BLOCK + (5 * BLOCK + 77 if scattered else 1))
+    if scattered:  # what free blocks and the bytes past a text's NUL hold is no one's business
+        dat = bytearray(rnd.randrange(256) for _ in range(len(dat)))
     idx = bytearray(MAP_BYTES + 8)
     depth = {0: -1}
     items = b""
