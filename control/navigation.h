@@ -6,8 +6,10 @@
 // DirtyFlag) is set, and clears the flag.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
+#include "control/handoff_block.h"
 #include "text/cursor_state.h"
 
 namespace qn {
@@ -25,9 +27,10 @@ inline constexpr std::string_view COMMAND_TOO_LONG_MESSAGE =
     "This program link's command is too long to run!   Press [Enter]";
 inline constexpr std::string_view NAME_TOO_LONG_MESSAGE =
     "The file name is too long to come back to after the program!   Press [Enter]";
-// The longest command and document name the hand-off block carries.
-inline constexpr int MAX_PROGRAM_COMMAND = 129;
-inline constexpr int MAX_HANDOFF_DOCUMENT_NAME = 79;
+// The longest command and document name the hand-off block carries (a length byte or a closing
+// zero takes the rest of each field).
+inline constexpr std::size_t MAX_PROGRAM_COMMAND = handoff::PROGRAM_COMMAND_WIDTH - 1;
+inline constexpr std::size_t MAX_HANDOFF_DOCUMENT_NAME = handoff::DOCUMENT_NAME_WIDTH - 1;
 
 // The ordinal of the glyph under the cursor: +n for the n-th child glyph of the body, -n for the
 // n-th cross-reference or program glyph, 0 when the cursor is on no glyph.

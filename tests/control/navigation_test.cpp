@@ -303,6 +303,22 @@ TEST_F(ProgramLinkTest, RecordsGoneWhileAwayShortenThePathToOneThatLoads) {
     expect_sound();
 }
 
+TEST_F(ProgramLinkTest, APathWhoseFirstStepIsGoneFallsBackToTheRoot) {
+    block.setCurrentLevel(0);
+    block.setCurrentPathEntry(0, {static_cast<std::int32_t>(c.value), 0});
+    delete_record(c);
+    set_text(b, record_text("", "no child"));
+    keys.pushCode(key::ENTER);
+    push_exit();
+    EXPECT_EQ(run_loop(LOOP_START_RESUME), LOOP_LEAVE_PROGRAM);
+    EXPECT_THAT(status_row(frame(0), 2), HasSubstr("COULD NOT FIND RECORD"));
+    EXPECT_THAT(window_row(before_exit(), 1), StartsWith("\x01 down"));
+    EXPECT_THAT(status_row(before_exit(), 1), HasSubstr("Level:ROOT"));
+    EXPECT_EQ(block.currentLevel(), 0);
+    EXPECT_EQ(block.currentPathEntry(0), ROOT_PATH_ENTRY);
+    expect_sound();
+}
+
 TEST_F(ProgramLinkTest, CopyLinkAtTheDepthLimitIsRefusedWithItsMessage) {
     RecordNumber parent = c;
     for (int depth = 4; depth <= 19; ++depth) {
