@@ -80,8 +80,13 @@ class EditingEngine {
     void deleteAt(CursorState& cursor, bool glyphToo);
     void deleteAtSoftBreak(CursorState& cursor);
     void deleteAtHardBreak(CursorState& cursor);
+    // One typed character put in before the cursor, wrapping the line when it reaches 76.
+    void insertTyped(CursorState& cursor, std::uint8_t c);
+    // One typed character written over the one under the cursor.
+    void overwriteTyped(CursorState& cursor, std::uint8_t c);
     void typeAtRightEdge(CursorState& cursor, std::uint8_t c);
     void overwriteAtRightEdge(CursorState& cursor, std::uint8_t c);
+    void carryToNextLine(CursorState& cursor, std::string& pending);
     void wrapInsideLine(CursorState& cursor);
     // `row` + 1, or the window scrolls up one line at the bottom row (true then); the caller
     // paints the new line.

@@ -1,5 +1,7 @@
 // Typing, word wrap, Enter and Tab.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "text/editing_engine.h"
 #include "text/line_walk.h"
@@ -9,9 +11,25 @@ namespace qn {
 
 namespace {
 
-constexpr int WRAP_SEARCH_INSIDE = 70;  // characters looked at left of a line's last one
-constexpr int WRAP_SEARCH_EDGE = 71;    // characters looked at left of one typed at the edge
+constexpr int WRAP_LOWEST_INSIDE = 6;  // a wrap inside a line looks at positions 76 down to 6
+constexpr int WRAP_LOWEST_EDGE = 5;    // one at the right edge looks down to 5
 constexpr int TAB_STOP = 5;
+
+// The position of the last space at positions `from` down to `lowest` of the cursor's line, the
+// cursor standing at position `at`; 0 when there is none before the line's start.
+int lastSpace(const EditBuffer& buffer, int at, int from, int lowest) {
+    for (int q = from; q >= lowest && q - at >= -buffer.leftLength(); --q) {
+        const std::uint8_t b = buffer.byteAt(q - at);
+        if (b == ' ') return q;
+        if (isLineStartBoundary(b)) return 0;
+    }
+    return 0;
+}
+
+bool holdsGlyph(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char ch) { return isLinkGlyph(static_cast<std::uint8_t>(ch)); });
+}
 
 }  // namespace
 
@@ -45,14 +63,13 @@ void EditingEngine::typeChar(CursorState& cursor, std::uint8_t c) {
     if (cursor.column >= LINE_WIDTH) return typeAtRightEdge(cursor, c);
     if (cursor.mode == OVERWRITE_MODE && !buffer_.atLineEnd()) {
         if (isLinkGlyph(buffer_.byteAtCursor())) return;  // glyphs cannot be typed over
-        buffer_.replaceAt(0, c);
-        view_.paintCharacter(cursor.row, cursor.column, c);
-        buffer_.moveRight();
-        ++cursor.column;
-        cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
-        return;
+        return overwriteTyped(cursor, c);
     }
     if (buffer_.atLineEnd() && cursor.pastEnd > 1) return padTo(cursor, cursor.pastEnd, c);
+    insertTyped(cursor, c);
+}
+
+void EditingEngine::insertTyped(CursorState& cursor, std::uint8_t c) {
     if (buffer_.room() < 2) return;  // a wrap may need a byte of its own
     buffer_.insert(c);
     ++cursor.column;
@@ -61,24 +78,24 @@ void EditingEngine::typeChar(CursorState& cursor, std::uint8_t c) {
     cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
 }
 
+void EditingEngine::overwriteTyped(CursorState& cursor, std::uint8_t c) {
+    buffer_.replaceAt(0, c);
+    view_.paintCharacter(cursor.row, cursor.column, c);
+    buffer_.moveRight();
+    ++cursor.column;
+    cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
+}
+
 // The line has just grown to 76 characters with the cursor inside it.
 void EditingEngine::wrapInsideLine(CursorState& cursor) {
     const int p = cursorPosition(buffer_);
-    int breakAt = 0;
-    for (int q = LINE_WIDTH; q >= LINE_WIDTH - WRAP_SEARCH_INSIDE; --q) {
-        const std::uint8_t b = buffer_.byteAt(q - p);
-        if (b == ' ') {
-            breakAt = q;
-            break;
-        }
-        if (isLineStartBoundary(b)) break;
-    }
+    int breakAt = lastSpace(buffer_, p, LINE_WIDTH, WRAP_LOWEST_INSIDE);
     bool inserted = false;
     if (breakAt > 0) {
         buffer_.replaceAt(breakAt - p, SOFT_BREAK);
     } else if (buffer_.room() > 0) {
         // No space to break at: the break goes after the line's first five characters.
-        breakAt = 6;
+        breakAt = WRAP_LOWEST_INSIDE;
         buffer_.mark(Mark::SecondSaved);
         for (int i = p; i < breakAt; ++i) buffer_.moveRight();
         for (int i = breakAt; i < p; ++i) buffer_.moveLeft();
@@ -119,25 +136,17 @@ void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
     insertSpaces(pad);
     buffer_.insert(c);  // the 76th character; the cursor is on the line end at 77
     const int p = LINE_WIDTH + 1;
-    int breakAt = 0;
-    for (int q = LINE_WIDTH; q >= LINE_WIDTH - WRAP_SEARCH_EDGE; --q) {
-        const std::uint8_t b = buffer_.byteAt(q - p);
-        if (b == ' ') {
-            breakAt = q;
-            break;
-        }
-        if (isLineStartBoundary(b)) break;
-    }
+    int breakAt = lastSpace(buffer_, p, LINE_WIDTH, WRAP_LOWEST_EDGE);
     int position = p;
-    if (breakAt > 0) {
-        buffer_.replaceAt(breakAt - p, SOFT_BREAK);
-    } else {
+    if (breakAt == 0) {
         // No space: one goes in after the line's first four characters and breaks there.
-        breakAt = 5;
+        breakAt = WRAP_LOWEST_EDGE;
         for (int i = breakAt; i < p; ++i) buffer_.moveLeft();
         buffer_.insert(SOFT_BREAK);
         for (int i = breakAt; i < p; ++i) buffer_.moveRight();
         position = p + 1;
+    } else {
+        buffer_.replaceAt(breakAt - p, SOFT_BREAK);
     }
     cursor.column = position - breakAt;
     ++cursor.lineNumber;
@@ -150,65 +159,82 @@ void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
                             std::max(result.lastChanged, 0), result.lineChange != -1);
 }
 
-// Overwrite mode at position 76: the text is typed on into the next line. The word being typed
-// moves down with it and is written over the first characters of the next line (link glyphs
-// there are stepped over, and what is left when that line ends is inserted).
+// Overwrite mode at position 76: the typing runs on over the next line. The word being typed
+// moves down with the cursor and is written over the first characters of the next line; link
+// glyphs there are stepped over, and what is left when that line ends is inserted. A line that
+// fills up on the way breaks the same way, so the word can travel on down.
 void EditingEngine::overwriteAtRightEdge(CursorState& cursor, std::uint8_t c) {
     const int pad = LINE_WIDTH - cursorPosition(buffer_);
     if (buffer_.room() < pad + LINE_WIDTH) return;
     insertSpaces(pad);  // the line holds 75 characters; the cursor is on its end at 76
-    int breakAt = c == ' ' ? LINE_WIDTH : 0;
-    for (int q = LINE_WIDTH - 1; breakAt == 0 && q >= LINE_WIDTH - WRAP_SEARCH_EDGE; --q) {
-        const std::uint8_t b = buffer_.byteAt(q - LINE_WIDTH);
-        if (b == ' ') breakAt = q;
-        if (isLineStartBoundary(b)) break;
+    cursor.column = LINE_WIDTH;
+    cursor.pastEnd = 1;
+    std::string pending(1, static_cast<char>(c));  // still to be written, in text order
+    while (!pending.empty()) {
+        if (cursor.column >= LINE_WIDTH) {
+            carryToNextLine(cursor, pending);
+            continue;
+        }
+        const auto ch = static_cast<std::uint8_t>(pending.front());
+        if (isLinkGlyph(buffer_.byteAtCursor())) {
+            if (!holdsGlyph(pending)) {
+                buffer_.moveRight();
+                ++cursor.column;
+                cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
+                continue;
+            }
+            // A carried glyph must not pass this one, or the two links would change places:
+            // the rest goes in before it.
+            pending.erase(0, 1);
+            insertTyped(cursor, ch);
+            continue;
+        }
+        pending.erase(0, 1);
+        if (buffer_.atLineEnd())
+            insertTyped(cursor, ch);
+        else
+            overwriteTyped(cursor, ch);
     }
-    std::string carried;
-    if (breakAt == LINE_WIDTH) {
-        // The typed space is the break itself.
-    } else if (breakAt > 0) {
-        for (int q = breakAt + 1; q < LINE_WIDTH; ++q)
-            carried.push_back(static_cast<char>(buffer_.byteAt(q - LINE_WIDTH)));
-        buffer_.replaceAt(breakAt - LINE_WIDTH, SOFT_BREAK);
-        for (int q = breakAt + 1; q < LINE_WIDTH; ++q) buffer_.moveLeft();
-        for (int q = breakAt + 1; q < LINE_WIDTH; ++q) buffer_.deleteAtCursor();
-    } else {
-        breakAt = 5;
-        for (int q = breakAt; q < LINE_WIDTH; ++q)
-            carried.push_back(static_cast<char>(buffer_.byteAt(q - LINE_WIDTH)));
-        for (int q = breakAt; q < LINE_WIDTH; ++q) buffer_.moveLeft();
-        for (int q = breakAt; q < LINE_WIDTH; ++q) buffer_.deleteAtCursor();
-        buffer_.insert(SOFT_BREAK);
-    }
-    if (c != ' ' || breakAt != LINE_WIDTH) carried.push_back(static_cast<char>(c));
-    // The old line end goes: the next line now follows the break.
-    if (breakAt == LINE_WIDTH) {
+}
+
+// Overwrite mode, the cursor on the line end of a full line and the next character to write
+// first in `pending`: the line breaks where typing at position 76 would break it, the word after
+// the break goes to the front of `pending`, the old line end goes (the typing runs on into the
+// next line, so that line now follows the break), and the cursor moves to the next line's start.
+// A typed space is the break itself.
+void EditingEngine::carryToNextLine(CursorState& cursor, std::string& pending) {
+    if (pending.front() == ' ') {
+        pending.erase(0, 1);
         if (buffer_.atEnd()) {
             buffer_.insert(SOFT_BREAK);
         } else {
             buffer_.replaceAt(0, SOFT_BREAK);
             buffer_.moveRight();
         }
-    } else if (!buffer_.atEnd()) {
-        buffer_.deleteAtCursor();
-    }
-    for (char ch : carried) {
-        while (isLinkGlyph(buffer_.byteAtCursor())) buffer_.moveRight();
-        if (buffer_.atLineEnd()) {
-            buffer_.insert(static_cast<std::uint8_t>(ch));
-        } else {
-            buffer_.replaceAt(0, static_cast<std::uint8_t>(ch));
-            buffer_.moveRight();
-        }
+    } else {
+        const int space = lastSpace(buffer_, LINE_WIDTH, LINE_CHARACTERS, WRAP_LOWEST_EDGE);
+        // Without a space the line keeps its first four characters.
+        const int first = space > 0 ? space + 1 : WRAP_LOWEST_EDGE;
+        std::string word;
+        for (int q = first; q < LINE_WIDTH; ++q)
+            word.push_back(static_cast<char>(buffer_.byteAt(q - LINE_WIDTH)));
+        for (int q = first; q < LINE_WIDTH; ++q) buffer_.moveLeft();
+        for (int q = first; q < LINE_WIDTH; ++q) buffer_.deleteAtCursor();
+        if (space > 0)
+            buffer_.replaceAt(-1, SOFT_BREAK);
+        else
+            buffer_.insert(SOFT_BREAK);
+        if (!buffer_.atEnd()) buffer_.deleteAtCursor();
+        pending.insert(0, word);
     }
     ++cursor.lineNumber;
+    cursor.column = 1;
     stepRowDown(cursor);
-    if (lineLength(buffer_) > LINE_CHARACTERS)
-        reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::WholeParagraph);
-    cursor.column = cursorPosition(buffer_);
     settleCursor(buffer_, cursor);
+    // The line count is the same below (or the new line is the last one): two rows change.
     int reached = 0;
-    view_.paintLinesFrom(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    view_.paintLine(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    view_.paintLine(cursor.row, lineStartOffset(buffer_));
 }
 
 void EditingEngine::enter(CursorState& cursor) {

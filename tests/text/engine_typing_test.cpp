@@ -183,6 +183,50 @@ TEST_F(TypingTest, OverwriteAtTheRightEdgeTypesOnOverTheNextLine) {
     EXPECT_EQ(windowRow(2).substr(0, 21), letters(15, 'A') + "zghij ");
 }
 
+// Typing on past position 76 in overwrite mode: the word moves down over the next line. Every
+// line stays within 75 characters and no glyph passes another (each keeps its link).
+TEST_F(TypingTest, OverwritePastTheRightEdgeKeepsLinesAndGlyphOrder) {
+    const std::string first = letters(59) + " " + letters(15, 'A');  // last space at 60
+    const std::string word = letters(15, 'A');
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string typed;
+        std::string after;
+        int line;
+        int column;
+    };
+    const Case cases[] = {
+        {"a typed space is the break itself", first + HARD + "next", " ",
+         letters(59) + " " + word + SOFT + "next", 2, 1},
+        {"at the end of the text the word starts the last line", first, "z",
+         letters(59) + SOFT + word + "z", 2, 17},
+        {"an empty line takes the word, the next paragraph stays apart",
+         first + HARD + HARD + "para", "z", letters(59) + SOFT + word + "z" + HARD + "para", 2, 17},
+        {"glyphs that fill the next line send the word on down",
+         letters(75) + HARD + "\x01\x01\x01\x01x", "z",
+         letters(4) + SOFT + "\x01\x01\x01\x01" + SOFT + letters(75).substr(4) + "z", 3, 73},
+        {"a carried glyph stays before the next line's glyph",
+         letters(70) + " ab\x01" + "c" + HARD + "\x01xyz" + HARD + "tail", "z",
+         letters(70) + SOFT + "ab\x01\x01" + "czz" + HARD + "tail", 2, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(c.before,
+             "1\x03\x04"
+             "2\x03\x04"
+             "3\x03\x04"
+             "4\x03\x04"
+             "5\x03\x04");
+        cursor.mode = OVERWRITE_MODE;
+        placeCursor(1, LINE_WIDTH);
+        type(c.typed);
+        EXPECT_EQ(body(), c.after);
+        EXPECT_EQ(cursor.lineNumber, c.line);
+        EXPECT_EQ(cursor.column, c.column);
+    }
+}
+
 TEST_F(TypingTest, OnlyPrintableCharactersAreTyped) {
     load("ab");
     for (std::uint8_t c : {0x01, 0x07, 0x0C, 0x7F, 0x80, 0xFF}) engine.character(cursor, c);
