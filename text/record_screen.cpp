@@ -131,14 +131,16 @@ bool RecordScreen::enterRecord(PathSteps& path, CursorState& cursor, Placement h
     drawLevelField(console, state);
 
     cursor.lineNumber = 1;
+    // A step stored with its number negated holds a body offset, not a link ordinal.
+    const int ordinal = step.record < 0 ? 0 : step.value;
     if (state.returnPosition.pending()) {
         placeAtReturnPosition(cursor);
     } else if (how == Placement::ByLine) {
-        if (!placeByLine(cursor, n)) placeByLink(cursor, step.value);
+        if (!placeByLine(cursor, n)) placeByLink(cursor, ordinal);
     } else if (how == Placement::ByBodyOffset) {
-        if (!placeByBodyOffset(cursor, n)) placeByLink(cursor, step.record < 0 ? 0 : step.value);
+        if (!placeByBodyOffset(cursor, n)) placeByLink(cursor, ordinal);
     } else {
-        placeByLink(cursor, step.value);
+        placeByLink(cursor, ordinal);
     }
     cursor.row = 1;
     view_.redrawFrom(1);

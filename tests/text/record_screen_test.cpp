@@ -69,6 +69,10 @@ TEST_F(RecordScreenTest, EnteringByLineOrBodyOffsetFallsBackToTheLink) {
     ASSERT_TRUE(screen.enterRecord(picked, cursor));
     EXPECT_EQ(cursor.lineNumber, 3);
     EXPECT_EQ(cursor.column, 2);
+    // Such a step's second value is an offset, not a link: a missing line falls back to the start.
+    ASSERT_TRUE(screen.enterRecord(picked, cursor, Placement::ByLine, 9));
+    EXPECT_EQ(cursor.lineNumber, 1);
+    EXPECT_EQ(cursor.column, 1);
 }
 
 TEST_F(RecordScreenTest, APendingReturnPositionWinsAndIsConsumed) {
