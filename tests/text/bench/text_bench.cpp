@@ -17,15 +17,16 @@
 namespace qn {
 namespace {
 
-// Paragraphs of eight lines, each line filled with words as word wrap would fill it, up to
-// `bytes` bytes in all.
-std::string bodyOf(int bytes) {
+// Paragraphs of eight lines, each line filled with words as word wrap would fill it, making a text
+// of `textBytes` bytes with its BODY_MARK and terminator, as the record's size is counted.
+std::string bodyOf(int textBytes) {
     static const char* const words[] = {"the",  "quick", "brown", "fox",  "jumps", "over", "a",
                                         "lazy", "dog",   "and",   "runs", "far",   "away"};
+    const std::size_t size = static_cast<std::size_t>(textBytes - 2);
     std::string body;
     std::string line;
     int lines = 0;
-    for (int w = 0; static_cast<int>(body.size()) + 200 < bytes; ++w) {
+    for (int w = 0; body.size() + line.size() < size; ++w) {
         const std::string word = words[w % 13];
         if (line.size() + 1 + word.size() > static_cast<std::size_t>(LINE_CHARACTERS)) {
             body += line;
@@ -34,7 +35,9 @@ std::string bodyOf(int bytes) {
         }
         line += line.empty() ? word : " " + word;
     }
-    return body + line;
+    body += line;
+    body.resize(size);  // the last line only gets shorter
+    return body;
 }
 
 int changedCells(const CellGrid& a, const CellGrid& b) {
