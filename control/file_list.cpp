@@ -1,5 +1,6 @@
 #include "control/file_list.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -30,6 +31,16 @@ constexpr std::string_view MISSING_INDEX =
 constexpr std::string_view DELETE_QUESTION =
     " Do you want to Delete the highlighted file [Y]es or [N]o?";
 constexpr int NAME_WIDTH = LIST_COLUMN_WIDTH - 2;  // longer names are shown cut, opened whole
+constexpr int LAST_NAME_COLUMN = SCREEN_COLUMNS - 1;
+constexpr int FULL_NAME_ROW = 24;  // in the band below the grid
+constexpr int FULL_NAME_COLUMN = 7;
+
+// A name as it fits `width` cells: cut names end in '~', so that they are not taken for whole
+// ones.
+std::string fitted(std::string_view name, int width) {
+    if (static_cast<int>(name.size()) <= width) return std::string(name);
+    return std::string(name.substr(0, static_cast<std::size_t>(width - 1))) + '~';
+}
 
 // The list's screen: its colours follow the display mode like every other screen.
 class ListScreen {
@@ -69,19 +80,28 @@ class ListScreen {
     }
 
     void drawName(int index, bool highlighted) {
-        std::string_view name = names_[index];
-        name = name.substr(0, NAME_WIDTH);
+        const std::string_view whole = names_[index];
         const int row = LIST_FIRST_ROW + index % LIST_ROWS;
         const int column = LIST_FIRST_COLUMN + LIST_COLUMN_WIDTH * (index / LIST_ROWS);
-        if (highlighted)
-            con_.paint(name, row, column, con_.pick(7, 7), con_.pick(0, 0), RowBase::Screen);
-        else
+        const int width = std::min(NAME_WIDTH, LAST_NAME_COLUMN - column + 1);
+        const std::string name = fitted(whole, width);
+        if (!highlighted) {
             paint(name, row, column, con_.pick(15, 7));
+            return;
+        }
+        con_.paint(name, row, column, con_.pick(7, 7), con_.pick(0, 0), RowBase::Screen);
+        // Names cut alike would look the same: the highlighted one is also shown whole below the
+        // grid, so that the user knows which document Enter or DELETE takes.
+        const int fullWidth = LAST_NAME_COLUMN - FULL_NAME_COLUMN + 1;
+        const std::string line = name.size() < whole.size() ? fitted(whole, fullWidth) : "";
+        con_.paint(line + std::string(static_cast<std::size_t>(fullWidth) - line.size(), ' '),
+                   FULL_NAME_ROW, FULL_NAME_COLUMN, con_.pick(3, 7), con_.pick(0, 0),
+                   RowBase::Screen);
     }
 
     void drawLoading(std::string_view name) {
         paint("LOADING", 3, 25, con_.pick(14, 15));
-        paint(std::string(name) + "!", 3, 33, con_.pick(14, 15));
+        paint(fitted(name, LAST_NAME_COLUMN - 33) + "!", 3, 33, con_.pick(14, 15));
         con_.flush();
     }
 

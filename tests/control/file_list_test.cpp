@@ -100,7 +100,24 @@ TEST_F(FileListTest, LongNamesAreShownCutAndChosenWhole) {
     keys.pushCode(key::ENTER);
     EXPECT_EQ(show(), LIST_CHOSEN);
     EXPECT_EQ(chosen, "a_document_with_a_long_name");
-    EXPECT_EQ(row(5, 5, 24), "a_document_with_a_  ");  // LOADING repaints row 3 only
+    EXPECT_EQ(row(5, 5, 24), "a_document_with_a~  ");  // LOADING repaints row 3 only
+    EXPECT_EQ(row(24, 7, 33), "a_document_with_a_long_name");
+}
+
+TEST_F(FileListTest, NamesCutAlikeInTheLastColumnAreToldApartBelowTheGrid) {
+    for (int i = 1; i <= 54; ++i) listedName(numbered(i));
+    listedName("zz_long_name_number_1");
+    listedName("zz_long_name_number_2");
+    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::DOWN);
+    EXPECT_THROW(show(), ScriptExhausted);
+    // Fifteen cells from column 65 leave the last column free; a cut name ends in '~'.
+    EXPECT_EQ(row(5, 65, 80), "zz_long_name_n~ ");
+    EXPECT_EQ(row(6, 65, 80), "zz_long_name_n~ ");
+    EXPECT_EQ(row(24, 7, 30), "zz_long_name_number_2   ");
+
+    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::LEFT);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(24, 7, 30), std::string(24, ' ')) << "a whole name needs no second line";
 }
 
 TEST_F(FileListTest, AnEmptyDirectorySaysSoAndOnlyF8AndTheMenuWork) {
