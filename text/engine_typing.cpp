@@ -117,9 +117,7 @@ void EditingEngine::wrapInsideLine(CursorState& cursor) {
     const ReflowResult result =
         reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
     settleCursor(buffer_, cursor);
-    int reached = 0;
-    const int originalStart =
-        moved ? lineStartAbove(buffer_, 1, reached) : lineStartOffset(buffer_);
+    const int originalStart = moved ? previousLineStart(buffer_) : lineStartOffset(buffer_);
     // The break added a line; unless a join took one away, the lines below moved down.
     view_.paintLinesThrough(moved ? cursor.row - 1 : cursor.row, originalStart,
                             std::max(result.lastChanged, breakAt - position + 1),
@@ -154,8 +152,7 @@ void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
     const ReflowResult result =
         reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
     settleCursor(buffer_, cursor);
-    int reached = 0;
-    view_.paintLinesThrough(cursor.row - 1, lineStartAbove(buffer_, 1, reached),
+    view_.paintLinesThrough(cursor.row - 1, previousLineStart(buffer_),
                             std::max(result.lastChanged, 0), result.lineChange != -1);
 }
 
@@ -232,8 +229,7 @@ void EditingEngine::carryToNextLine(CursorState& cursor, std::string& pending) {
     stepRowDown(cursor);
     settleCursor(buffer_, cursor);
     // The line count is the same below (or the new line is the last one): two rows change.
-    int reached = 0;
-    view_.paintLine(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    view_.paintLine(cursor.row - 1, previousLineStart(buffer_));
     view_.paintLine(cursor.row, lineStartOffset(buffer_));
 }
 
@@ -260,8 +256,7 @@ void EditingEngine::enter(CursorState& cursor) {
     ++cursor.lineNumber;
     cursor.column = 1;
     const bool scrolled = stepRowDown(cursor);
-    int reached = 0;
-    view_.paintLine(cursor.row - 1, lineStartAbove(buffer_, 1, reached));
+    view_.paintLine(cursor.row - 1, previousLineStart(buffer_));
     if (buffer_.atLineEnd()) {
         if (!scrolled) console_.scrollDown(cursor.row);
         view_.paintLine(cursor.row, 0);

@@ -30,6 +30,11 @@ int lineEndOffset(const EditBuffer& buffer, int fromOffset);
 // The first byte of the line `count` lines above the cursor's line, stopping at the first body
 // line; `reached` receives how many lines were climbed.
 int lineStartAbove(const EditBuffer& buffer, int count, int& reached);
+// The first byte of the line above the cursor's line (of the cursor's own on the first line).
+inline int previousLineStart(const EditBuffer& buffer) {
+    int reached = 0;
+    return lineStartAbove(buffer, 1, reached);
+}
 
 void toLineStart(EditBuffer& buffer);
 void toLineEnd(EditBuffer& buffer);

@@ -15,18 +15,22 @@ constexpr int LAST_TEXT_COLUMN = 78;  // position 76
 
 }  // namespace
 
+void RecordView::paintRun(int windowRow, int column, int from, int count, bool highlight) {
+    std::string s;
+    s.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int k = from; k < from + count; ++k) s.push_back(static_cast<char>(buffer_.byteAt(k)));
+    const int fg = highlight ? 0 : textForeground();
+    const int bg = highlight ? console_.pick(2, 7) : textBackground();
+    console_.paint(s, windowRow, column, bg, fg, RowBase::Window);
+    console_.fillRow(windowRow, column + static_cast<int>(s.size()), textBackground(),
+                     textForeground());
+}
+
 int RecordView::paintLine(int windowRow, int startOffset, bool highlight) {
     const int end = lineEndOffset(buffer_, startOffset);
     if (windowRow < 1 || windowRow > windowRows()) return end;
-    std::string s;
-    const int length = std::min(end - startOffset, LINE_WIDTH);
-    s.reserve(static_cast<std::size_t>(length));
-    for (int k = startOffset; k < startOffset + length; ++k)
-        s.push_back(static_cast<char>(buffer_.byteAt(k)));
-    const int fg = highlight ? 0 : textForeground();
-    const int bg = highlight ? console_.pick(2, 7) : textBackground();
-    console_.paint(s, windowRow, FIRST_TEXT_COLUMN, bg, fg, RowBase::Window);
-    console_.fillRow(windowRow, FIRST_TEXT_COLUMN + length, textBackground(), textForeground());
+    paintRun(windowRow, FIRST_TEXT_COLUMN, startOffset, std::min(end - startOffset, LINE_WIDTH),
+             highlight);
     return end;
 }
 
@@ -63,13 +67,8 @@ void RecordView::paintLinesThrough(int windowRow, int startOffset, int lastOffse
 void RecordView::paintRestOfLine(int windowRow, int position, int fromOffset) {
     if (windowRow < 1 || windowRow > windowRows() || position < 1 || position > LINE_WIDTH) return;
     const int end = lineEndOffset(buffer_, fromOffset);
-    const int length = std::min(end - fromOffset, LINE_WIDTH - position + 1);
-    std::string s;
-    for (int k = fromOffset; k < fromOffset + length; ++k)
-        s.push_back(static_cast<char>(buffer_.byteAt(k)));
-    const int column = position + FIRST_TEXT_COLUMN - 1;
-    console_.paint(s, windowRow, column, textBackground(), textForeground(), RowBase::Window);
-    console_.fillRow(windowRow, column + length, textBackground(), textForeground());
+    paintRun(windowRow, position + FIRST_TEXT_COLUMN - 1, fromOffset,
+             std::min(end - fromOffset, LINE_WIDTH - position + 1), false);
 }
 
 void RecordView::paintCharacter(int windowRow, int position, std::uint8_t ch) {
@@ -100,15 +99,8 @@ int RecordView::drawWindowFrom(int windowRow) {
 
 void RecordView::redrawLineRest(int windowRow, int column, bool highlight) {
     const int end = lineEndOffset(buffer_, 0);
-    if (windowRow >= 1 && windowRow <= windowRows() && column <= LAST_TEXT_COLUMN) {
-        std::string s;
-        const int length = std::min(end, LAST_TEXT_COLUMN - column + 1);
-        for (int k = 0; k < length; ++k) s.push_back(static_cast<char>(buffer_.byteAt(k)));
-        const int fg = highlight ? 0 : textForeground();
-        const int bg = highlight ? console_.pick(2, 7) : textBackground();
-        console_.paint(s, windowRow, column, bg, fg, RowBase::Window);
-        console_.fillRow(windowRow, column + length, textBackground(), textForeground());
-    }
+    if (windowRow >= 1 && windowRow <= windowRows() && column <= LAST_TEXT_COLUMN)
+        paintRun(windowRow, column, 0, std::min(end, LAST_TEXT_COLUMN - column + 1), highlight);
     for (int k = 0; k < end; ++k) buffer_.moveRight();
 }
 

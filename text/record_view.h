@@ -59,6 +59,9 @@ class RecordView {
     int paintWindowAround(int cursorRow);
 
   private:
+    // `count` bytes from `from` at a window row and screen column, the row blank after them.
+    void paintRun(int windowRow, int column, int from, int count, bool highlight);
+
     Console& console_;
     EditBuffer& buffer_;
     ViewState& state_;
