@@ -29,7 +29,7 @@ TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
     std::string start;
     for (int p = 0; p < c.paragraphs; ++p) {
         for (int w = 0; w < 30; ++w) start += letters(1 + (p * 7 + w * 3) % 9, 'a' + w % 20) + " ";
-        start += "\x01 x\x16 ";
+        start += p % 3 == 0 ? "\x01\x01\x01\x01 x\x16 " : "\x01 x\x16 ";
         start += HARD;
     }
     load(start,
@@ -47,6 +47,11 @@ TEST_P(RandomKeysTest, EveryKeyKeepsTextCursorAndWindowInStep) {
                                 ? ' '
                                 : static_cast<char>('a' + random() % 26);
             backend.pushChar(ch);
+        } else if (roll < 50) {
+            // Typing on at and past the right edge, where the wraps and carries happen.
+            backend.pushCode(key::END);
+            for (int k = 0; k < 10; ++k) backend.pushCode(key::RIGHT);
+            for (unsigned k = random() % 12; k > 0; --k) backend.pushChar('q');
         } else if (roll < 75) {
             backend.pushCode(moves[random() % std::size(moves)]);
         } else if (roll < 97) {
