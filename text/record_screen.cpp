@@ -222,14 +222,12 @@ void RecordScreen::restoreEditorScreen(const PathSteps& path, CursorState& curso
     Console& console = view_.console();
     const ViewState& state = view_.state();
     if (resetVideo) {
-        console.setTextColour(view_.textForeground());
-        console.setBackground(view_.textBackground());
         console.editWindow();
         console.setCursorShape(cursor.mode);
-        return;
+    } else {
+        redrawEditorScreen(console, [&](Console& c) { drawStatusLine1(c, state); });
+        drawStatusLine2(console, state, cursor);
     }
-    redrawEditorScreen(console, [&](Console& c) { drawStatusLine1(c, state); });
-    drawStatusLine2(console, state, cursor);
     const int row = std::clamp(std::min(cursorRow, cursor.lineNumber), 1, view_.windowRows());
     cursor.row = view_.paintWindowAround(row);
     if (state.halfScreen()) drawPathGlimpse(path);

@@ -61,10 +61,10 @@ class RecordScreen {
     bool enterRecord(PathSteps& path, CursorState& cursor, Placement how = Placement::ByLink,
                      int n = 0);
 
-    // After a full-screen view: with resetVideo only the console is set back for the editor
-    // (text colours, the edit window, the cursor shape); without it the whole frame, both status
-    // lines and the window are repainted, the cursor's line at cursorRow (or higher up when
-    // fewer lines lie above it), the glimpse too in half screen.
+    // After a full-screen view: the window is repainted with the cursor's line at cursorRow (or
+    // higher up when fewer lines lie above it), the glimpse too in half screen. With resetVideo
+    // the console is first set back for the editor (the edit window, the cursor shape); without
+    // it the whole frame and both status lines are repainted first.
     void restoreEditorScreen(const PathSteps& path, CursorState& cursor, int cursorRow,
                              bool resetVideo);
 

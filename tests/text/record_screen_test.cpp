@@ -170,6 +170,9 @@ TEST_F(RecordScreenTest, RestoringTheScreenPutsTheCursorsLineBackInItsRow) {
     EXPECT_EQ(windowRow(5).substr(0, 8), "line 12 ");
     EXPECT_EQ(windowRow(1).substr(0, 7), "line 8 ");
     EXPECT_EQ(console.grid().rowText(1, 51, 60), "Level:ROOT");
+    console.clearScreen();
+    screen.restoreEditorScreen(path, cursor, 5, true);  // as a full-screen view hands back
+    EXPECT_EQ(windowRow(5).substr(0, 8), "line 12 ");
     screen.toggleScreenMode(path, cursor);
     EXPECT_EQ(console.windowRows(), 17);
     EXPECT_EQ(windowRow(cursor.row).substr(0, 8), "line 12 ");
