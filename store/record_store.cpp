@@ -82,10 +82,20 @@ int RecordStore::open_document(SlotId id) {
         static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::READ_VALUE) / BLOCK_SIZE);
     if (s.dataBlocks == 0) {
         s.problem = "the data file holds no block";
-        close_document(id);
-        return DAMAGED_DOCUMENT;
+    } else if (uses_missing_block(s)) {
+        // Records there would load cut short, and a save would make the loss final.
+        s.problem = "the block map uses blocks past the end of the data file";
+    } else {
+        return 0;
     }
-    return 0;
+    close_document(id);
+    return DAMAGED_DOCUMENT;
+}
+
+bool RecordStore::uses_missing_block(const DocumentSlot& s) const {
+    for (std::uint32_t block = s.dataBlocks; block < MAX_BLOCKS; ++block)
+        if (il::block_used(s.blockMap.data(), static_cast<int>(block))) return true;
+    return false;
 }
 
 // The counts in the header must describe a record index that the index file holds; anything

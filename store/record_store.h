@@ -157,6 +157,7 @@ class RecordStore {
   private:
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
+    bool uses_missing_block(const DocumentSlot& s) const;
     // The lowest free block at or above `lowest` (now marked used), or NO_BLOCK with file_full.
     BlockNumber allocate_from(SlotId id, BlockNumber lowest, bool deferWrite);
     void grow_data_file(DocumentSlot& s);

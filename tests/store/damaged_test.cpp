@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"IndexNotStartingWithTheRoot", [](Sample& s) { put32(s.idx, s.entry(0), 7); }, false,
                "entry 0 is not the root"},
         Damage{"EmptyDataFile", [](Sample& s) { s.dat.clear(); }, false, "no whole block"},
+        Damage{"DataFileCutInsideARecord", [](Sample& s) { s.dat.resize(s.block(s.aFirst) + 512); },
+               false, "outside the data file"},
         Damage{"UnsortedIndex",
                [](Sample& s) {
                    std::swap_ranges(s.idx.begin() + s.entry(1), s.idx.begin() + s.entry(2),
