@@ -80,6 +80,7 @@ class EditingEngine {
     void deleteAt(CursorState& cursor, bool glyphToo);
     void deleteAtSoftBreak(CursorState& cursor);
     void deleteAtHardBreak(CursorState& cursor);
+    void padAndJoin(CursorState& cursor);
     // One typed character put in before the cursor, wrapping the line when it reaches 76.
     void insertTyped(CursorState& cursor, std::uint8_t c);
     // One typed character written over the one under the cursor.

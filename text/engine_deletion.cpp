@@ -81,14 +81,7 @@ void EditingEngine::deleteAtSoftBreak(CursorState& cursor) {
     const std::uint8_t next = buffer_.byteAt(1);
     if (!nextIsLast && !isLineEnd(next)) {
         // The next line has text: it joins this one when its first word fits.
-        if (cursor.pastEnd > 1 && insertSpaces(cursor.pastEnd - 1)) cursor.pastEnd = 1;
-        const ReflowResult result =
-            reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly);
-        settleCursor(buffer_, cursor);
-        if (result.changed)
-            view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
-                                    result.lineChange != 0);
-        return;
+        return padAndJoin(cursor);
     }
     if (nextIsLast) {
         buffer_.deleteAtCursor();  // the empty last line goes
@@ -119,14 +112,15 @@ void EditingEngine::deleteAtHardBreak(CursorState& cursor) {
         return;
     }
     // The next line has text: the line end turns soft and the next line joins when it fits.
-    if (cursor.pastEnd > 1 && insertSpaces(cursor.pastEnd - 1)) cursor.pastEnd = 1;
     buffer_.replaceAt(0, SOFT_BREAK);
-    const ReflowResult result =
-        reflowParagraph(buffer_, lineStartOffset(buffer_), ReflowMode::FirstBreakOnly);
-    settleCursor(buffer_, cursor);
-    if (result.changed)
-        view_.paintLinesThrough(cursor.row, lineStartOffset(buffer_), result.lastChanged,
-                                result.lineChange != 0);
+    padAndJoin(cursor);
+}
+
+// The cursor on a SOFT_BREAK: a gap to the right of the line end is filled with spaces first,
+// then the reflow turns the break back into a space if the next line's first word fits.
+void EditingEngine::padAndJoin(CursorState& cursor) {
+    if (cursor.pastEnd > 1 && insertSpaces(cursor.pastEnd - 1)) cursor.pastEnd = 1;
+    reflow(cursor, cursor.row, ReflowMode::FirstBreakOnly);
 }
 
 }  // namespace qn
