@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "control/editor_context.h"
@@ -28,10 +29,6 @@ int textLengthWithoutEnd(const EditBuffer& buffer) {
     return buffer.textLength() - 1;
 }
 
-bool endsPreviousEntry(std::uint8_t b) {
-    return b == CHILD_ENTRY_END || b == LINK_ENTRY_END || b == PROGRAM_ENTRY_START;
-}
-
 // What the link list says about the entry of one link.
 struct LinkTarget {
     enum Kind { Missing, Record, Program } kind = Missing;
@@ -39,31 +36,19 @@ struct LinkTarget {
     std::string command;
 };
 
-// Finds the k-th entry of the ordinal's class by counting its ending bytes from the start of
-// the text, stopping at the BODY_MARK.
+// The entry of the ordinal's link, read from the link list at the start of the text.
 LinkTarget findTarget(const EditBuffer& buffer, int ordinal) {
-    const std::uint8_t counted = ordinal > 0 ? KEY_END : LINK_ENTRY_END;
-    const int k = std::abs(ordinal);
+    std::string list;
     const int length = textLengthWithoutEnd(buffer);
-    int found = -1;
-    for (int i = 0, seen = 0; i < length; ++i) {
-        const std::uint8_t b = textByte(buffer, i);
-        if (b == BODY_MARK) break;
-        if (b == counted && ++seen == k) {
-            found = i;
-            break;
-        }
+    for (int i = 0; i < length; ++i) {
+        list.push_back(static_cast<char>(textByte(buffer, i)));
+        if (textByte(buffer, i) == BODY_MARK) break;
     }
-    if (found < 0) return {};
-    int start = found;
-    while (start > 0 && !endsPreviousEntry(textByte(buffer, start - 1))) --start;
-    std::string bytes;
-    for (int i = start; i < found; ++i) bytes.push_back(static_cast<char>(textByte(buffer, i)));
-    if (ordinal < 0 && start > 0 && textByte(buffer, start - 1) == PROGRAM_ENTRY_START)
-        return {LinkTarget::Program, 0, bytes};
-    const auto number = parseRecordNumber(bytes);
-    if (!number || *number > static_cast<std::uint32_t>(INT32_MAX)) return {};
-    return {LinkTarget::Record, static_cast<std::int32_t>(*number), {}};
+    const std::optional<LinkEntry> entry = entryOfOrdinal(list, ordinal);
+    if (!entry) return {};
+    if (entry->kind == LinkKind::Program) return {LinkTarget::Program, 0, entry->command};
+    if (entry->target > static_cast<std::uint32_t>(INT32_MAX)) return {};
+    return {LinkTarget::Record, static_cast<std::int32_t>(entry->target), {}};
 }
 
 std::int32_t currentRecordNumber(EditorContext& context) {

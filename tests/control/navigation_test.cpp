@@ -195,8 +195,12 @@ TEST_F(NavigationTest, ACrossReferenceToADeletedRecordShowsItsMessageAndStays) {
     expect_sound();
 }
 
-TEST_F(NavigationTest, AGlyphWithoutItsEntryIsNonfunctional) {
-    set_text(child, record_text("", std::string("Odd ") + CHILD));
+// A child glyph whose entry is missing or holds no usable record number leads nowhere.
+class NonfunctionalLinkTest : public NavigationTest,
+                              public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NonfunctionalLinkTest, ShowsItsMessageAndStays) {
+    set_text(child, record_text(GetParam(), std::string("Odd ") + CHILD));
     keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
     keys.pushShift(key::RIGHT);
     keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
@@ -207,6 +211,12 @@ TEST_F(NavigationTest, AGlyphWithoutItsEntryIsNonfunctional) {
     EXPECT_EQ(block.currentLevel(), 1);
     EXPECT_EQ(cursor_position(before_exit()), 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, NonfunctionalLinkTest,
+                         ::testing::Values("",                     // no entry at all
+                                           "99999999999\x03\x04",  // beyond 32 bits
+                                           "3000000000\x03\x04",   // beyond a path entry
+                                           "1x\x03\x04"));         // not digits
 
 // Root -> a -> b -> c, each reached through the child glyph at the start of its body; c holds a
 // program link after "Run ".
