@@ -56,6 +56,13 @@ ssize_t FaultFileSystem::pwrite(int fd, const void* buffer, std::size_t count, o
         if (f->fault == Fault::SHORT_WRITE)
             return inner_.pwrite(fd, buffer, (count + 1) / 2, offset);
         if (f->fault == Fault::NO_PROGRESS) return 0;
+        if (f->fault == Fault::DISK_FULL) {
+            const off_t size = inner_.file_size(fd);
+            if (size >= 0 && offset + static_cast<off_t>(count) <= size)
+                return inner_.pwrite(fd, buffer, count, offset);
+            if (size >= 0 && offset < size)
+                return inner_.pwrite(fd, buffer, static_cast<std::size_t>(size - offset), offset);
+        }
         errno = f->error;
         return -1;
     }

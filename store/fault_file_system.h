@@ -17,6 +17,7 @@ class FaultFileSystem final : public FileSystem {
         ERROR,        // the call fails with `error`
         SHORT_WRITE,  // a pwrite writes half (rounded up) of what it was given
         NO_PROGRESS,  // a pwrite writes nothing and reports 0 bytes
+        DISK_FULL,    // a pwrite may overwrite but not lengthen a file: `error` past its end
     };
 
     explicit FaultFileSystem(FileSystem& inner) : inner_(inner) {}

@@ -96,6 +96,17 @@ int RecordStore::load_record_head(RecordNumber number, RecordBuffer& buffer) {
 
 // Saving --------------------------------------------------------------------------------------
 
+namespace {
+
+// The highest of the record's first block and its first `blocks` - 1 continuation blocks.
+BlockNumber highest_block(const RecordBuffer& buffer, int blocks) {
+    BlockNumber top = buffer.firstBlock;
+    for (int i = 0; i < blocks - 1; ++i) top = std::max(top, buffer.continuation[i]);
+    return top;
+}
+
+}  // namespace
+
 void RecordStore::ensure_block_exists(DocumentSlot& s, BlockNumber block) {
     while (block.value >= s.dataBlocks && s.dataBlocks < MAX_BLOCKS) grow_data_file(s);
 }
@@ -112,7 +123,13 @@ void RecordStore::grow_data_file(DocumentSlot& s) {
     }
     const off_t end = size_of(files_, s.dataHandle, diag::ZERO_FILL);
     const std::vector<std::uint8_t> zeros(dl::GROWTH, 0);
-    write_at(files_, s.dataHandle, zeros.data(), zeros.size(), end, diag::ZERO_FILL);
+    try {
+        write_at(files_, s.dataHandle, zeros.data(), zeros.size(), end, diag::ZERO_FILL);
+    } catch (const StoreFatalError&) {
+        // A full disk: the part that went out is given back, the file keeps its old length.
+        files_.ftruncate(s.dataHandle, end);
+        throw;
+    }
     files_.close(s.dataHandle);
     s.dataHandle = files_.open(name, OpenMode::READ_WRITE);
     if (s.dataHandle < 0) {
@@ -157,6 +174,17 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
             if (b == NO_BLOCK) break;
             buffer.continuation[have - 1] = b;
         }
+        // The data file grows before anything is written: a disk that fills up then ends the
+        // run with the document as it was last saved, not with a new head on an old chain.
+        try {
+            ensure_block_exists(s, highest_block(buffer, have));
+        } catch (const StoreFatalError&) {
+            for (int i = had - 1; i < have - 1; ++i) {
+                free_block(id, buffer.continuation[i]);
+                buffer.continuation[i] = BlockNumber(0);
+            }
+            throw;
+        }
         write_block_map(id);
     }
 
@@ -164,7 +192,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     const int capacity = FIRST_BLOCK_TEXT + CONTINUATION_TEXT * (have - 1);
     const int stream = std::min(length + 1, capacity);
 
-    ensure_block_exists(s, buffer.firstBlock);
+    ensure_block_exists(s, highest_block(buffer, have));
     std::uint8_t head[dl::HEAD_SIZE] = {};
     head[dl::MARKER_OFFSET] = LIVE_MARKER;
     for (int i = 0; i < have - 1; ++i) {
@@ -191,7 +219,6 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
             run.insert(run.end(), buffer.text.begin() + done, buffer.text.begin() + done + n);
             done += n;
         }
-        ensure_block_exists(s, buffer.continuation[j - 1]);
         write_at(files_, s.dataHandle, run.data(), run.size(),
                  dl::block_offset(buffer.continuation[i]), diag::CONTINUATION_WRITE);
         i = j;
@@ -240,11 +267,19 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
         fileFull_ = true;
         return false;
     }
-    BlockNumber block = allocate_block(id, false);
+    BlockNumber block = allocate_block(id, true);
     if (block == NO_BLOCK) {
         fileFull_ = true;
         return false;
     }
+    // Room for the first block comes before any write, so a full disk changes nothing.
+    try {
+        ensure_block_exists(s, block);
+    } catch (const StoreFatalError&) {
+        free_block(id, block);
+        throw;
+    }
+    write_block_map(id);
     const RecordNumber number(h.highest.value + 1);
     write_index_header(id,
                        IndexHeader{number, static_cast<std::uint16_t>(newIndex), h.mapItemCount});
@@ -256,7 +291,6 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
     buffer.number = number;
     buffer.firstBlock = block;
     write_index_entry(id, IndexEntry{number, buffer.parent, block}, newIndex);
-    ensure_block_exists(s, block);
     insert_map_items(id, position, 1);
     write_map_item(id, position, number, depth, 1);
     write_first_block_header(id, buffer, LIVE_MARKER);

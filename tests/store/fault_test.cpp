@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Couldn't APPEND file: : Permission denied"},
                       FaultCase{"OpenAgain", nothing, FileCall::OPEN, 2, EMFILE, nine_blocks,
                                 "Open again: : Too many open files"},
-                      FaultCase{"GrowthWrite", nothing, FileCall::PWRITE, 4, ENOSPC, nine_blocks,
+                      FaultCase{"GrowthWrite", nothing, FileCall::PWRITE, 1, ENOSPC, nine_blocks,
                                 "1!: No space left on device"},
                       FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, same_size,
                                 "Sync: : Input/output error"},
@@ -141,6 +141,50 @@ INSTANTIATE_TEST_SUITE_P(
                       // After the index entry: the first block's deleted header.
                       FaultCase{"DeletedHeaderWrite", child, FileCall::PWRITE, 2, EIO,
                                 delete_record_two, "New Value: : Input/output error"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A disk that fills up while the data file must grow ends the run, and the document stays as
+// it was last saved: no new head on an old chain, no half-made record, no partial growth.
+struct GrowthCase {
+    const char* name;
+    FileCall call;
+    int error;
+    FaultFileSystem::Fault fault;
+    std::function<void(Faults&)> step;
+};
+
+constexpr auto DISK_FULL = FaultFileSystem::Fault::DISK_FULL;
+constexpr auto ERROR = FaultFileSystem::Fault::ERROR;
+
+class GrowthFaults : public Faults, public ::testing::WithParamInterface<GrowthCase> {};
+
+TEST_P(GrowthFaults, LeaveTheDocumentAsLastSaved) {
+    const GrowthCase& c = GetParam();
+    save_root(8 * 511 - 100);  // blocks 0 to 7: the whole new data file
+    const std::string saved = text_of(ROOT_RECORD);
+    const auto index = disk.contents("doc.idx");
+    const auto data = disk.contents("doc.dat");
+    files.fail(c.call, 1, c.error, c.fault, /*repeat=*/true);
+    EXPECT_THROW(c.step(*this), StoreFatalError);
+    files.clear_fault();
+    EXPECT_EQ(disk.contents("doc.idx"), index);
+    EXPECT_EQ(disk.contents("doc.dat").size(), data.size());
+
+    RecordStore again(disk);
+    again.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(again.open_document(OPEN_SLOT), 0);
+    ASSERT_EQ(again.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+    EXPECT_EQ(buffer->textView(), saved);
+    again.close_document(OPEN_SLOT);
+    expect_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, GrowthFaults,
+    ::testing::Values(GrowthCase{"SaveOnAFullDisk", FileCall::PWRITE, ENOSPC, DISK_FULL,
+                                 nine_blocks},
+                      GrowthCase{"SaveAppendOpen", FileCall::OPEN, EACCES, ERROR, nine_blocks},
+                      GrowthCase{"ChildOnAFullDisk", FileCall::PWRITE, ENOSPC, DISK_FULL, child}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
