@@ -115,6 +115,43 @@ TEST(InfoPageTexts, DrawingsAreClosedAndTheirJointsLineUp) {
     EXPECT_EQ(corners(desc[2]), 4) << "page 3 is one double frame";
 }
 
+// Each page holds its listed topics, in the listed order.
+TEST(InfoPageTexts, PagesNameTheirTopicsInOrder) {
+    struct Case {
+        InfoPageSet set;
+        int page;
+        std::vector<std::string_view> topics;
+    };
+    const Case cases[] = {
+        {InfoPageSet::Desc, 4, {"Notes", "Outlines", "Letters", "Books", "Manuals", "Programs"}},
+        {InfoPageSet::Desc, 5, {"Records as menus", "condensed summary", "Cross-references"}},
+        {InfoPageSet::Desc,
+         6,
+         {"Spelling checker", "Find and replace", "ASCII export", "Program links", "The map",
+          "Text blocks"}},
+        {InfoPageSet::Command,
+         1,
+         {"\u263A", "\u25AC", "\u25BA", "square brackets", "ring menu", "[Ctrl+F]"}},
+        {InfoPageSet::Command,
+         2,
+         {"[Shift+Right]", "[Shift+Left]", "[Shift+Down]", "[Shift+Up]", "[F1]", "[F2]", "[Alt+M]",
+          "[Alt+X]", "ADD PROGRAM", "[Alt+I]"}},
+        {InfoPageSet::Demo, 2, {"[Alt+M]", "[Shift+Right]", "[Shift+Left]"}},
+        {InfoPageSet::Demo, 3, {"ring menu", "quick keys", "[F4]", "[F8]"}},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (std::string_view line : info_page_texts(c.set)[static_cast<std::size_t>(c.page - 1)])
+            text.append(line).push_back(' ');
+        std::size_t at = 0;
+        for (std::string_view topic : c.topics) {
+            const std::size_t found = text.find(topic, at);
+            ASSERT_NE(found, std::string::npos) << "page " << c.page << ": " << topic;
+            at = found + topic.size();
+        }
+    }
+}
+
 TEST(InfoPageTexts, Cp437ConversionOfGlyphsAndBoxes) {
     EXPECT_EQ(utf8_to_cp437("a☺▬►╔═╗│"), std::string("a\x01\x16\x10\xC9\xCD\xBB\xB3"));
     EXPECT_EQ(utf8_to_cp437("€"), std::nullopt);
@@ -247,6 +284,12 @@ TEST(WelcomePage, TwoHalvesAroundOneKey) {
         EXPECT_EQ(first.rowText(row).find("qnstart"), std::string::npos) << word;
         EXPECT_NE(first.rowText(row + 1).find(command), std::string::npos) << word;
     }
+    // Nothing else: one title line and the pairs of the three page words.
+    std::vector<std::string> written;
+    for (int row = 1; row <= 19; ++row)
+        if (first.rowText(row) != std::string(80, ' ')) written.push_back(first.rowText(row));
+    ASSERT_EQ(written.size(), 7u);
+    EXPECT_NE(written[0].find("WELCOME TO QUILLNEST"), std::string::npos);
 
     ScriptedBackend again;
     Console console2(again);
