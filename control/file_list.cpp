@@ -32,7 +32,9 @@ constexpr std::string_view DELETE_QUESTION =
     " Do you want to Delete the highlighted file [Y]es or [N]o?";
 constexpr int NAME_WIDTH = LIST_COLUMN_WIDTH - 2;  // longer names are shown cut, opened whole
 constexpr int LAST_NAME_COLUMN = SCREEN_COLUMNS - 1;
-constexpr int FULL_NAME_ROW = 24;  // in the band below the grid
+constexpr int BAND_FIRST_ROW = 23;  // the band below the grid: rows 23-25, columns 1-78
+constexpr int BAND_WIDTH = 78;
+constexpr int FULL_NAME_ROW = 24;
 constexpr int FULL_NAME_COLUMN = 7;
 
 // A name as it fits `width` cells: cut names end in '~', so that they are not taken for whole
@@ -60,10 +62,11 @@ class ListScreen {
         paint("PATH = ", 3, 2, con_.pick(14, 15));
         paint(listDirectory.empty() ? std::string_view("Default") : listDirectory, 3, 9,
               con_.pick(15, 7));
-        const std::string blank(78, ' ');
-        for (int row = 23; row <= 25; ++row)
+        const std::string blank(BAND_WIDTH, ' ');
+        for (int row = BAND_FIRST_ROW; row <= SCREEN_ROWS; ++row)
             con_.paint(blank, row, 1, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
-        con_.paint(TITLE_LINE, 23, 7, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
+        con_.paint(TITLE_LINE, BAND_FIRST_ROW, 7, con_.pick(3, 7), con_.pick(0, 0),
+                   RowBase::Screen);
         if (names_.empty()) {
             paint(NO_FILES, 9, 9, con_.pick(15, 15));
             return;
@@ -92,7 +95,7 @@ class ListScreen {
         con_.paint(name, row, column, con_.pick(7, 7), con_.pick(0, 0), RowBase::Screen);
         // Names cut alike would look the same: the highlighted one is also shown whole below the
         // grid, so that the user knows which document Enter or DELETE takes.
-        const int fullWidth = LAST_NAME_COLUMN - FULL_NAME_COLUMN + 1;
+        const int fullWidth = BAND_WIDTH - FULL_NAME_COLUMN + 1;
         const std::string line = name.size() < whole.size() ? fitted(whole, fullWidth) : "";
         con_.paint(line + std::string(static_cast<std::size_t>(fullWidth) - line.size(), ' '),
                    FULL_NAME_ROW, FULL_NAME_COLUMN, con_.pick(3, 7), con_.pick(0, 0),

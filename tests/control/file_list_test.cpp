@@ -102,6 +102,11 @@ TEST_F(FileListTest, LongNamesAreShownCutAndChosenWhole) {
     EXPECT_EQ(chosen, "a_document_with_a_long_name");
     EXPECT_EQ(row(5, 5, 24), "a_document_with_a~  ");  // LOADING repaints row 3 only
     EXPECT_EQ(row(24, 7, 33), "a_document_with_a_long_name");
+    // The whole name stays inside the band of rows 23-25, which ends at column 78.
+    const CellGrid& grid = keys.lastGrid();
+    EXPECT_EQ(grid.at(24, 78).attr, grid.at(23, 78).attr);
+    EXPECT_EQ(grid.at(24, 79).attr, grid.at(23, 79).attr);
+    EXPECT_NE(grid.at(23, 79).attr, grid.at(23, 78).attr);
 }
 
 TEST_F(FileListTest, NamesCutAlikeInTheLastColumnAreToldApartBelowTheGrid) {
