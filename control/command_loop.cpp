@@ -221,6 +221,14 @@ void LoopRun::drawCursorCellNormal() {
 
 void LoopRun::redrawStatusLine() {
     Console& console = context_.console();
+    // Hidden, both rows are blank bars; shown, row 1 keeps what the last command left there
+    // (SAVE's "FILE:" mark).
+    if (!context_.view().statusLineShown) drawStatusLine1(console, context_.view());
+    drawStatusLine2(console, context_.view(), context_.cursor());
+}
+
+void LoopRun::redrawStatusLines() {
+    Console& console = context_.console();
     drawStatusLine1(console, context_.view());
     drawStatusLine2(console, context_.view(), context_.cursor());
 }

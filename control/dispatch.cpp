@@ -89,7 +89,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
             break;
         case CMD_GET_TEXT_BLOCK:
             st.dirty = get_text_block(*this);
-            redrawStatusLine();
+            redrawStatusLines();
             refreshDepth();
             break;
         case CMD_MAKE_CHILD_LINK:
@@ -160,7 +160,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
             break;
         case CMD_PRINT_CHARACTER:
             choose_print_characters(*this);
-            redrawStatusLine();
+            redrawStatusLines();
             break;
         case CMD_CHECK_LINKS:
             check_links(*this);
@@ -237,7 +237,7 @@ void LoopRun::runNavigation(MenuCommandCode code) {
             break;
         case CMD_PREV_RECORD:
             st.gaugeCountdown = 0;
-            if (buffer.textLength() >= NEAR_CAPACITY) redrawStatusLine();
+            if (buffer.textLength() >= NEAR_CAPACITY) redrawStatusLines();
             go_back(context_, st.dirty);
             refreshDepth();
             break;

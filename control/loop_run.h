@@ -52,8 +52,10 @@ class LoopRun {
     // record's colours.
     void drawCursorMarker();
     void drawCursorCellNormal();
-    // Status line 2 with "PATH B" (and row 1, which the menu and messages paint over).
+    // Status line 2 with "PATH B", as the follow-up redraws it after every command.
     void redrawStatusLine();
+    // Both status lines, the labels, file name, Level and Path Length fields included.
+    void redrawStatusLines();
     // `depthShown` read again and the Level field redrawn.
     void refreshDepth();
 

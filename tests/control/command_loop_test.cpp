@@ -93,6 +93,12 @@ TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) 
     };
     EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
     EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "ab" + std::string(ROOT_BODY)));
+    // The saved mark stays on row 1 in red after the command and while typing goes on.
+    for (int k : {2, 3}) {
+        EXPECT_THAT(status_row(frame(k), 1), StartsWith("FILE:  DOC")) << k;
+        EXPECT_EQ(frame(k).grid.at(1, 1).attr, make_attr(4, 7)) << k;
+        EXPECT_THAT(status_row(frame(k), 2), HasSubstr("[Esc]-To Menu")) << k;
+    }
     expect_sound();
 }
 
