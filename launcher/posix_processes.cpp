@@ -22,6 +22,24 @@ bool is_executable_file(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
+// The screen modes the editor sets on its terminal, undone as the editor's own exit does:
+// attributes, cursor shape and visibility, auto-wrap, bracketed paste, modifyOtherKeys and the
+// alternate screen. Leaving the alternate screen also drops a kitty keyboard mode pushed there.
+void reset_editor_screen_modes() {
+    static constexpr std::string_view RESET =
+        "\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?2004l\x1b[>4m\x1b[?1049l";
+    const int tty = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) return;
+    std::size_t done = 0;
+    while (done < RESET.size()) {
+        const ssize_t n = write(tty, RESET.data() + done, RESET.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    close(tty);
+}
+
 }  // namespace
 
 std::string self_executable() {
@@ -80,8 +98,12 @@ SpawnResult PosixProcesses::runEditor(const std::vector<std::string>& arguments)
     std::vector<std::string> argv{editor_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     SpawnResult result = spawnAndWait(editor_, argv, false, false);
-    // An editor that was killed could not put the terminal's line mode back itself.
-    if (result.signal != 0 && haveTerminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
+    // An editor that was killed could not give the terminal back itself: it would stay on the
+    // alternate screen with the cursor hidden, and the launcher's message would be lost there.
+    if (result.signal != 0) {
+        reset_editor_screen_modes();
+        if (haveTerminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
+    }
     return result;
 }
 

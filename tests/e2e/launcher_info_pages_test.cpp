@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "pty_session.h"
 
@@ -118,6 +120,24 @@ TEST_F(LauncherPages, UnknownWordShowsTheWelcomePage) {
     ASSERT_TRUE(s.waitForTextAt(20, 5, " Press [Enter] to continue")) << s.screenText();
     s.send("x");
     expectCleanEnd(s);
+}
+
+// An editor that is killed cannot give the terminal back; the launcher does, so its message and
+// the shell after it are readable on the terminal's own screen.
+TEST_F(LauncherPages, AKilledEditorLeavesTheTerminalAsItWas) {
+    PtySession s(qnstart({"desc"}));
+    ASSERT_TRUE(showsPage(s, 1)) << s.screenText();
+    pid_t editor = 0;
+    std::ifstream(fs::path("/proc") / std::to_string(s.pid()) / "task" / std::to_string(s.pid()) /
+                  "children") >>
+        editor;
+    ASSERT_GT(editor, 0) << "no editor running under qnstart";
+    ASSERT_EQ(kill(editor, SIGKILL), 0);
+    auto status = s.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 128 + SIGKILL) << *status;
+    EXPECT_TRUE(s.restoredAfterExit()) << s.restoreProblems();
+    EXPECT_NE(s.screenText().find("qnmain ended by signal 9"), std::string::npos) << s.screenText();
 }
 
 }  // namespace
