@@ -174,6 +174,28 @@ TEST_F(NavigationTest, ShiftLeftAtTheRootAndShiftRightOffAGlyphDoNothing) {
     EXPECT_EQ(current(0), ROOT_PATH_ENTRY);
 }
 
+TEST_F(NavigationTest, AtTheLastPathLevelFollowingAndGoingToThePickedDoNothingAndSayNothing) {
+    // Sixty steps down through the root's first child glyph, and the cursor back on it.
+    for (int level = 0; level <= MAX_PATH_LEVEL; ++level) block.setCurrentPathEntry(level, {1, 1});
+    block.setCurrentLevel(MAX_PATH_LEVEL);
+    backend.beforeKey = [&](int k) {
+        if (k == 0) context->pickedLink() = PickedLink{ROOT_RECORD, far, -1};
+    };
+    keys.pushShift(key::RIGHT).pushAltLetter('v');
+    push_exit();
+    EXPECT_EQ(run_loop(LOOP_START_RESUME), LOOP_LEAVE_PROGRAM);
+
+    EXPECT_EQ(cursor_position(frame(0)), 5);
+    for (int k : {1, 2}) {
+        EXPECT_EQ(frame(k).grid, frame(0).grid) << k;
+        EXPECT_EQ(cursor_position(frame(k)), 5) << k;
+    }
+    EXPECT_THAT(status_row(frame(2), 1), HasSubstr("Path Length:60"));
+    EXPECT_EQ(block.currentLevel(), MAX_PATH_LEVEL);
+    EXPECT_EQ(current(MAX_PATH_LEVEL), (PathEntry{1, 1}));
+    expect_sound();
+}
+
 TEST_F(NavigationTest, ACrossReferenceToADeletedRecordShowsItsMessageAndStays) {
     const RecordNumber gone = add_record(child);
     set_text(child, record_text(xref_entry(gone), std::string("See ") + XREF));
