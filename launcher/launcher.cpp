@@ -29,7 +29,16 @@ std::string visible_command_line(std::string_view editor,
     std::string line(editor);
     for (const auto& arg : arguments) {
         line.push_back(' ');
-        for (unsigned char c : arg) {
+        for (std::size_t i = 0; i < arg.size(); ++i) {
+            auto c = static_cast<unsigned char>(arg[i]);
+            // A C1 control, raw or in UTF-8, is as much a command to the terminal as a C0 one.
+            const bool utf8C1 = c == 0xC2 && i + 1 < arg.size() &&
+                                (static_cast<unsigned char>(arg[i + 1]) & 0xE0) == 0x80;
+            if (utf8C1) c = static_cast<unsigned char>(arg[++i]);
+            if (c >= 0x80 && c < 0xA0) {
+                line += "M-";
+                c &= 0x7F;
+            }
             // A raw control byte would reach the terminal (0x0E switches its character set).
             if (c < 0x20 || c == 0x7F) {
                 line.push_back('^');

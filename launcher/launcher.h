@@ -50,7 +50,8 @@ std::vector<std::string> split_program_command(std::string_view command);
 std::vector<std::string> editor_arguments(std::uint8_t mode, int blockDescriptor,
                                           const std::optional<std::string>& word);
 
-// The editor command line as shown before the first start, control bytes made visible (^N).
+// The editor command line as shown before the first start, control bytes made visible (^N,
+// and a C1 control, raw or in UTF-8, as M-^[).
 std::string visible_command_line(std::string_view editor,
                                  const std::vector<std::string>& arguments);
 

@@ -28,11 +28,19 @@ TEST(SplitProgramCommand, PiecesAsTheLauncherRunsThem) {
     for (const auto& c : cases) EXPECT_EQ(split_program_command(c.command), c.pieces) << c.command;
 }
 
-TEST(VisibleCommandLine, ShowsTheModeByteAsCaret) {
+TEST(VisibleCommandLine, ShowsEveryControlAsText) {
     EXPECT_EQ(visible_command_line("qnmain", editor_arguments(START_FRESH, 5, "desc")),
               "qnmain ^N 5 desc");
     EXPECT_EQ(visible_command_line("qnmain", editor_arguments(START_RESUME, 12, std::nullopt)),
               "qnmain ^O 12");
+    // No control of the word reaches the terminal either; other characters stand as typed.
+    const std::pair<const char*, const char*> words[] = {
+        {"\x1b[2J", "^[[2J"},           {"\2332J", "M-^[2J"},  // octal: \233 is the C1 CSI
+        {"\302\2332J", "M-^[2J"},       {"\xc2\x85", "M-^E"},       {"\x7f", "^?"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"}, {"\xc2\xa0x", "\xc2\xa0x"}, {"end\xc2", "end\xc2"},
+    };
+    for (auto [word, shown] : words)
+        EXPECT_EQ(visible_command_line("q", {word}), std::string("q ") + shown) << shown;
 }
 
 // Plays the editor by running one scripted step per start and records every call in order.
