@@ -173,6 +173,12 @@ KeyDecoder::Step KeyDecoder::parseCsi(std::string_view s) {
     std::size_t i = 2;
     while (i < s.size() && is_param_byte(s[i])) ++i;
     const std::size_t paramsEnd = i;
+    // rxvt ends a modified editing or function key in $ (Shift) instead of ~; as an
+    // intermediate byte it would otherwise wait for a final byte that never comes.
+    if (i < s.size() && s[i] == '$' && i > 2 && s.find_first_not_of("0123456789", 2) == i) {
+        const Params p = parse_params(s.substr(2, i - 2));
+        return Step::of(i + 1, tilde_key(p.get(0, 0, 0), MOD_SHIFT));
+    }
     while (i < s.size() && is_intermediate_byte(s[i])) ++i;
     if (i == s.size()) {
         return s.size() > MAX_SEQUENCE ? Step::skip(s.size()) : Step::more();
@@ -195,7 +201,9 @@ KeyDecoder::Step KeyDecoder::parseCsi(std::string_view s) {
     }
 
     std::optional<KeyEvent> key;
-    if (final == '~') {
+    if (final == '^' || final == '@') {  // rxvt: Ctrl, Ctrl+Shift
+        key = tilde_key(p.get(0, 0, 0), final == '^' ? MOD_CTRL : MOD_CTRL | MOD_SHIFT);
+    } else if (final == '~') {
         const int n = p.get(0, 0, 0);
         if (n == 200) {
             inPaste_ = true;

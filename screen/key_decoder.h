@@ -4,9 +4,10 @@
 //
 // Accepted forms: legacy control bytes (0x0D Enter, 0x09 Tab, 0x7F Backspace; 0x08 is Ctrl+H when
 // the terminal's erase character is 0x7F, else Backspace), ESC + key for Alt, CSI 1;m A-D/E/H/F,
-// SS3 A-D/H/F and P-S, CSI n;m ~, CSI 1;m P-S, the Linux console's CSI [ A-E, CSI 27;m;c ~
-// (xterm modifyOtherKeys), CSI c;m[:e] u (kitty; keypad codes 57399-57427), CSI Z, SS3 p-y and
-// the other application keypad keys. m - 1 is a bit mask: Shift 1, Alt 2, Ctrl 4.
+// SS3 A-D/H/F and P-S, CSI n;m ~, CSI 1;m P-S, the Linux console's CSI [ A-E, rxvt's CSI n $, ^
+// and @ (Shift, Ctrl, Ctrl+Shift), CSI 27;m;c ~ (xterm modifyOtherKeys), CSI c;m[:e] u (kitty;
+// keypad codes 57399-57427), CSI Z, SS3 p-y and the other application keypad keys. m - 1 is a
+// bit mask: Shift 1, Alt 2, Ctrl 4.
 // Bracketed paste (CSI 200~ ... CSI 201~) gives its text as typed characters; UTF-8 text,
 // pasted or typed, becomes the cp437 byte that shows it, and characters outside the code page
 // are dropped. Terminal replies (kitty flags, XTVERSION, device attributes, anything unknown) are

@@ -148,6 +148,24 @@ std::optional<KeyEvent> tilde_key(int n, int mods) {
         case 24:
             key = PcKey::F12;
             break;
+        // F13-F20: what the Linux console and rxvt send for Shift+F3 to Shift+F10.
+        case 25:
+        case 26:
+            key = static_cast<PcKey>(static_cast<int>(PcKey::F3) + n - 25);
+            mods |= MOD_SHIFT;
+            break;
+        case 28:
+        case 29:
+            key = static_cast<PcKey>(static_cast<int>(PcKey::F5) + n - 28);
+            mods |= MOD_SHIFT;
+            break;
+        case 31:
+        case 32:
+        case 33:
+        case 34:
+            key = static_cast<PcKey>(static_cast<int>(PcKey::F7) + n - 31);
+            mods |= MOD_SHIFT;
+            break;
         default:
             return std::nullopt;
     }

@@ -21,7 +21,7 @@ std::optional<KeyEvent> typed_unicode(char32_t c);
 // A key named by its code point, as kitty's CSI u and xterm's modifyOtherKeys name it.
 std::optional<KeyEvent> codepoint_key(char32_t c, int mods);
 
-// CSI n ~ (VT220 editing and function keys).
+// CSI n ~ (VT220 editing and function keys; F13-F20 are Shift+F3 to Shift+F10).
 std::optional<KeyEvent> tilde_key(int n, int mods);
 
 // The final letters that CSI 1;m X and SS3 X share (arrows, Home, End, keypad 5, F1-F4).

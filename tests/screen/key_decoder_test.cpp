@@ -143,7 +143,29 @@ TEST(KeyDecoderTest, FunctionKeysInEveryForm) {
         {"F12", "\x1b[24~", {ev(0, 0, 0x8600)}},
         {"Linux console F1", "\x1b[[A", {ev(0, 0, 0x3B00)}},
         {"Linux console F5", "\x1b[[E", {ev(0, 0, 0x3F00)}},
-        {"F13 is no PC key", "\x1b[25~", {}},
+        // F13-F20 are how the Linux console and rxvt send Shift+F3 to Shift+F10.
+        {"Linux console Shift+F3 as F13", "\x1b[25~", {ev(1, 0, 0x5600)}},
+        {"Linux console Shift+F5 as F15", "\x1b[28~", {ev(1, 0, 0x5800)}},
+        {"Linux console Shift+F10 as F20", "\x1b[34~", {ev(1, 0, 0x5D00)}},
+        {"xterm Ctrl+F20 gives the Ctrl code, kind 1", "\x1b[34;5~", {ev(1, 0, 0x6700)}},
+        {"F21 is no PC key", "\x1b[35~", {}},
+    });
+}
+
+// rxvt marks modified keys by the last byte: $ Shift, ^ Ctrl, @ Ctrl+Shift.
+TEST(KeyDecoderTest, RxvtModifiedEditingAndFunctionKeys) {
+    check_table({
+        {"Shift+Del", "\x1b[3$", {ev(1, '.', 0x5300)}},
+        {"Shift+Home", "\x1b[7$", {ev(1, '7', 0x4700)}},
+        {"Shift+End", "\x1b[8$", {ev(1, '1', 0x4F00)}},
+        {"Ctrl+Home", "\x1b[7^", {ev(2, 0, 0x7700)}},
+        {"Ctrl+PgDn", "\x1b[6^", {ev(2, 0, 0x7600)}},
+        {"Ctrl+Shift+Del", "\x1b[3@", {ev(1, 0, 0x9300)}},
+        {"Ctrl+F5", "\x1b[15^", {ev(2, 0, 0x6200)}},
+        {"the next key is not taken as the end of the sequence",
+         "\x1b[3$x",
+         {ev(1, '.', 0x5300), ev(0, 'x', 0x2D78)}},
+        {"a reply with $ is still swallowed", "\x1b[?2026;2$yq", {ev(0, 'q', 0x1071)}},
     });
 }
 
