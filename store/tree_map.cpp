@@ -136,11 +136,14 @@ void RecordStore::remove_map_items(SlotId id, MapPosition position, int count) {
 }
 
 // The run and the items it passes over are rotated in memory and written back in place; the
-// record index behind the map does not move.
+// record index behind the map does not move. A run that keeps its place in pre-order still takes
+// the depth change: a record moved under the sibling just before it, or out of the end of its
+// parent's branch, stays where it is but one level lower or higher.
 void RecordStore::move_map_items(SlotId id, MapPosition target, MapPosition source, int count,
                                  int depthChange) {
-    if (count <= 0 || target == source || target == source + count) return;
+    if (count <= 0) return;
     if (target > source && target < source + count) return;  // into itself
+    if ((target == source || target == source + count) && depthChange == 0) return;
     const MapPosition low = std::min(target, source);
     const MapPosition high = std::max(target, source + count);
     auto items = read_map_items(id, low, high - low);

@@ -1,5 +1,7 @@
 // The tree map: positions of records, children and branch ends; inserting and removing items;
 // moving branches.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -134,6 +136,39 @@ TEST_F(BranchMove, DepthLimitRefusesBelowTwentyButAllowsLandingAtTwenty) {
     EXPECT_EQ(store.record_level(below.back()), 21);  // depth 20
     EXPECT_EQ(actual_map(), expected_map());
     expect_sound();
+}
+
+// The moved branch keeps its place in pre-order but not its depth: the items must still get the
+// new depth, or the tree map would put the records under their old parent.
+TEST_F(BranchMove, ABranchThatStaysInPlaceStillTakesItsNewDepth) {
+    struct Case {
+        const char* what;
+        bool outOfItsParent;  // else under the sibling just before it
+        bool asFirstChild;
+    };
+    const Case cases[] = {
+        {"under the sibling before it, which has no children", false, true},
+        {"under the sibling before it, after that sibling's children", false, false},
+        {"out of the end of its parent's branch, to just after the parent", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordNumber before = add_child(ROOT_RECORD);
+        if (!c.asFirstChild) add_child(before);
+        RecordNumber moved = add_child(c.outOfItsParent ? before : ROOT_RECORD);
+        add_child(moved);
+        add_child(ROOT_RECORD);  // something after the branch
+        if (c.outOfItsParent) {
+            const int at = static_cast<int>(
+                std::find(children[ROOT_RECORD].begin(), children[ROOT_RECORD].end(), before) -
+                children[ROOT_RECORD].begin());
+            EXPECT_EQ(move_branch(moved, ROOT_RECORD, at + 1), 2);
+        } else {
+            EXPECT_EQ(move_branch(moved, before, static_cast<int>(children[before].size())), 2);
+        }
+        EXPECT_EQ(actual_map(), expected_map());
+        expect_sound();
+    }
 }
 
 TEST_F(BranchMove, AfterTheKthChildGoesPastThatChildsBranch) {

@@ -202,6 +202,9 @@ def store_made(driver, qndoc, tmp):
     expect(s.move(b, 1, c, 0) == 2, "b's 45 items forward under c")
     expect(s.move(fan[3], b, deep[2], 1) == 2, "a record after a deep record's first child")
     expect(s.move(a, 1, deep[4], 0) == 1, "a branch into itself")
+    # Branches that keep their place in pre-order and only change depth.
+    expect(s.move(fan[3], deep[2], deep[3], 1) == 2, "under the sibling just before it")
+    expect(s.move(deep[6], deep[5], deep[4], 1) == 2, "out of the end of its parent's branch")
     s.check("moves", True)
     s.delete(deep[1], a)  # holds the highest numbers issued
     s.check("deleted a branch", True)
