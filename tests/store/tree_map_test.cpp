@@ -171,6 +171,35 @@ TEST_F(BranchMove, ABranchThatStaysInPlaceStillTakesItsNewDepth) {
     }
 }
 
+// A link moved within its own record: the children before the new place are counted with the
+// moved link still there, so a place right before or after it leaves the order as it was.
+TEST_F(BranchMove, WithinItsOwnRecordTheBranchTakesItsNewPlaceAmongTheChildren) {
+    struct Case {
+        int moved;   // index among the three children
+        int before;  // children before the new place, the moved one included
+        std::vector<int> order;
+    };
+    const Case cases[] = {
+        {0, 3, {1, 2, 0}}, {2, 0, {2, 0, 1}}, {0, 2, {1, 0, 2}},
+        {1, 1, {0, 1, 2}}, {1, 2, {0, 1, 2}}, {1, 0, {1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "child " << c.moved << " after " << c.before);
+        RecordNumber holder = add_child(ROOT_RECORD);
+        std::vector<RecordNumber> kids;
+        for (int i = 0; i < 3; ++i) {
+            kids.push_back(add_child(holder));
+            add_child(kids.back());  // each a branch of two
+        }
+        EXPECT_EQ(move_branch(kids[c.moved], holder, c.before), 2);
+        std::vector<RecordNumber> want;
+        for (int i : c.order) want.push_back(kids[i]);
+        EXPECT_EQ(children[holder], want);
+        EXPECT_EQ(actual_map(), expected_map());
+        expect_sound();
+    }
+}
+
 TEST_F(BranchMove, AfterTheKthChildGoesPastThatChildsBranch) {
     build(3);
     RecordNumber b1 = children[b].front();

@@ -161,10 +161,12 @@ class Session:
         self.ask("reparent %d %d" % (moved, new_parent))
         self.model.reparent(moved, new_parent, self.texts[moved])
         old = self.kids(old_parent)
+        at = old.index(moved)
         old.remove(moved)
         self.save(old_parent, self.relink(old_parent, old))
         new = self.kids(new_parent)
-        new.insert(k, moved)
+        # Within one record, k counted the moved link itself when it stood before the place.
+        new.insert(k - 1 if new_parent == old_parent and at < k else k, moved)
         self.save(new_parent, self.relink(new_parent, new))
         return answer
 
@@ -205,6 +207,7 @@ def store_made(driver, qndoc, tmp):
     # Branches that keep their place in pre-order and only change depth.
     expect(s.move(fan[3], deep[2], deep[3], 1) == 2, "under the sibling just before it")
     expect(s.move(deep[6], deep[5], deep[4], 1) == 2, "out of the end of its parent's branch")
+    expect(s.move(a, 1, 1, 0) == 2, "to the front among its own parent's children")
     s.check("moves", True)
     s.delete(deep[1], a)  # holds the highest numbers issued
     s.check("deleted a branch", True)

@@ -110,7 +110,11 @@ int StoreFixture::move_branch(RecordNumber moved, RecordNumber newParent, int be
     if (result != 2) return result;
     RecordNumber old = parent_of(moved);
     auto& from = children[old];
-    from.erase(std::find(from.begin(), from.end(), moved));
+    const auto at = std::find(from.begin(), from.end(), moved);
+    // Within one record, `before` counted the moved link itself when it stood before the place.
+    const std::size_t movedFrom = static_cast<std::size_t>(at - from.begin());
+    if (old == newParent && movedFrom < static_cast<std::size_t>(before)) --before;
+    from.erase(at);
     auto& to = children[newParent];
     to.insert(to.begin() + std::min<std::size_t>(before, to.size()), moved);
     EXPECT_EQ(store.load_record(OPEN_SLOT, moved, *buffer), 0);

@@ -41,8 +41,9 @@ class StoreFixture : public ::testing::Test {
     // The tree map the model says the document has: (number, depth) in pre-order.
     std::vector<std::pair<RecordNumber, int>> expected_map();
     std::vector<std::pair<RecordNumber, int>> actual_map();
-    // Moves `moved`'s branch under `newParent` after its first `before` children, as MOVE LINK
-    // does: the tree map, then the parent fields and both link lists. The store's answer.
+    // Moves `moved`'s branch under `newParent` after its first `before` children (counted with
+    // the moved link still in place), as MOVE LINK does: the tree map, then the parent fields and
+    // both link lists. The store's answer.
     int move_branch(RecordNumber moved, RecordNumber newParent, int before);
     RecordNumber parent_of(RecordNumber number);
 
