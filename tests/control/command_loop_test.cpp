@@ -102,15 +102,17 @@ TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) 
     expect_sound();
 }
 
-TEST_F(CommandLoopTest, OverCapacityLettersAreIgnoredWhileBackspaceStillDeletes) {
+TEST_F(CommandLoopTest, OverCapacityTypingIsIgnoredWhileBackspaceAndDelStillDelete) {
     // 15002 bytes with the body mark and the end mark: two over capacity.
     std::string body;
     for (int i = 0; i < 200; ++i) body += std::string(74, 'a') + "\n";
     body.back() = 'a';
     set_text(ROOT_RECORD, record_text("", body));
     keys.pushCode(key::END);
-    keys.pushChar('x').pushChar('X').pushCode(key::ENTER).pushCode(key::TAB);  // all refused
-    keys.pushCode(key::BACKSPACE).pushCode(key::BACKSPACE);  // now exactly at capacity
+    keys.pushChar('x').pushChar('X').pushChar('Q', KIND_SHIFT).pushChar('5');  // all refused
+    keys.pushCode(key::ENTER).pushCode(key::TAB);
+    keys.pushCode(key::HOME).pushCode(key::DEL);       // Del still deletes
+    keys.pushCode(key::END).pushCode(key::BACKSPACE);  // now exactly at capacity
     keys.pushChar('y');
     push_exit();
     run_loop();
