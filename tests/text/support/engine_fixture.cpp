@@ -119,6 +119,7 @@ void EngineFixture::expectConsistent(const std::string& when) const {
     for (const std::string& l : lines)
         EXPECT_LE(static_cast<int>(l.size()), LINE_CHARACTERS) << "line too long: " << l;
     const int top = lineEnds - (cursor.row - 1);
+    const std::uint8_t textColours = cellAttribute(view.textForeground(), view.textBackground());
     ASSERT_GE(top, 0) << "the cursor's row lies below its line number";
     for (int r = 1; r <= console.windowRows(); ++r) {
         const int index = top + r - 1;
@@ -126,6 +127,10 @@ void EngineFixture::expectConsistent(const std::string& when) const {
             index < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(index)] : "";
         expected.resize(LINE_WIDTH, ' ');
         EXPECT_EQ(windowRow(r), expected) << "window row " << r;
+        // Body text is white on the window background, with nothing highlighted left behind.
+        for (int c = 3; c <= 78; ++c)
+            EXPECT_EQ(cell(r + console.windowOffset(), c).attr, textColours)
+                << "window row " << r << ", column " << c;
     }
 }
 
