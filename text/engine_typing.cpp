@@ -11,8 +11,10 @@ namespace qn {
 
 namespace {
 
-constexpr int WRAP_LOWEST_INSIDE = 6;  // a wrap inside a line looks at positions 76 down to 6
-constexpr int WRAP_LOWEST_EDGE = 5;    // one at the right edge looks down to 5
+// A wrap inside a line looks at positions 75 down to 6: its last character is never the break,
+// for a space there would end the line by itself and leave the old line end as an empty line.
+constexpr int WRAP_LOWEST_INSIDE = 6;
+constexpr int WRAP_LOWEST_EDGE = 5;  // one at the right edge looks from the typed character to 5
 constexpr int TAB_STOP = 5;
 
 // The position of the last space at positions `from` down to `lowest` of the cursor's line, the
@@ -89,7 +91,7 @@ void EditingEngine::overwriteTyped(CursorState& cursor, std::uint8_t c) {
 // The line has just grown to 76 characters with the cursor inside it.
 void EditingEngine::wrapInsideLine(CursorState& cursor) {
     const int p = cursorPosition(buffer_);
-    int breakAt = lastSpace(buffer_, p, LINE_WIDTH, WRAP_LOWEST_INSIDE);
+    int breakAt = lastSpace(buffer_, p, LINE_CHARACTERS, WRAP_LOWEST_INSIDE);
     bool inserted = false;
     if (breakAt > 0) {
         buffer_.replaceAt(breakAt - p, SOFT_BREAK);

@@ -47,6 +47,33 @@ TEST_F(TypingTest, TypingIntoAFullLineWrapsAtItsLastSpace) {
     EXPECT_EQ(cursor.column, 11);  // still just after the z
 }
 
+TEST_F(TypingTest, ATrailingSpaceOfAFullLineIsNotWhereItBreaks) {
+    // The space at position 75 is pushed to 76 by the typed X; the line breaks at the space
+    // before, and no empty line or line starting with a space appears below.
+    struct Case {
+        const char* what;
+        std::string lineEnd;
+        std::string after;
+    };
+    const std::string first = letters(9) + "X" + letters(40).substr(9);
+    const std::string second = letters(33, 'A');
+    const Case cases[] = {
+        {"hard line end", std::string(1, HARD), second + " " + HARD + "next words"},
+        {"soft line end", std::string(1, SOFT), second + "  next words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(letters(40) + " " + second + " " + c.lineEnd + "next words");
+        placeCursor(1, 10);
+        type("X");
+        EXPECT_EQ(body(), first + SOFT + c.after);
+        EXPECT_EQ(windowRow(1).substr(0, 42), first + " ");
+        EXPECT_EQ(windowRow(2).substr(0, 34), second + " ");
+        EXPECT_EQ(cursor.lineNumber, 1);
+        EXPECT_EQ(cursor.column, 11);
+    }
+}
+
 TEST_F(TypingTest, AFullLineWithoutSpaceBreaksAfterItsFifthCharacter) {
     const std::string line = letters(75);
     load(line);
