@@ -43,18 +43,21 @@ std::string find_on_path(std::string_view name, std::string_view dirs) {
     return {};
 }
 
-// Ends an abandoned print command: asked politely first, killed when it does not go within a
-// moment, so that abandoning a job can never hang the editor.
+// Ends an abandoned print command with every process it started (it leads a process group of
+// its own): asked politely first, killed when it does not go within a moment, so that
+// abandoning a job can never hang the editor or leave a helper printing on.
 void stop_and_reap(pid_t child) {
     constexpr int GRACE_MS = 200;
-    kill(child, SIGTERM);
-    int status = 0;
+    kill(-child, SIGTERM);
     for (int waited = 0; waited < GRACE_MS; ++waited) {
-        pid_t w = waitpid(child, &status, WNOHANG);
-        if (w == child || (w < 0 && errno != EINTR)) return;
+        siginfo_t info{};
+        const int r = waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((r == 0 && info.si_pid == child) || (r < 0 && errno != EINTR)) break;
         usleep(1000);
     }
-    kill(child, SIGKILL);
+    // The leader is not reaped yet, so the group's number cannot have passed to anyone else.
+    kill(-child, SIGKILL);
+    int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
 }
@@ -99,7 +102,11 @@ DeviceResult PrintCommand::open() {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A group of its own, so that abandoning the job reaches whatever the command started; in
+    // the background it also cannot read the keys meant for the editor.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::vector<char*> cargv;
     for (auto& a : argv_) cargv.push_back(a.data());

@@ -1,5 +1,8 @@
 #include "output/printer.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -7,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
@@ -228,6 +232,43 @@ TEST(PrintCommand, ACommandThatNeverEndsCanBeAbandoned) {
     printer.end();
     EXPECT_TRUE(printer.abandoned());
     EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
+// Whether `pid` still runs: gone, or a zombie that nobody reaped yet, counts as ended.
+bool still_running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+TEST(PrintCommand, AbandoningAJobEndsTheProcessesTheCommandStarted) {
+    // A print command that hands the work to a helper of its own, which does not read the
+    // stream and shrugs off a polite stop: abandoning the job must not leave it behind.
+    char tmpl[] = "/tmp/qn_print_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    const fs::path pidFile = dir / "helper";
+    PrintCommand command({"/bin/sh", "-c",
+                          "(trap '' TERM; exec sleep 600) & echo $! > " + pidFile.string() +
+                              ".new && mv " + pidFile.string() + ".new " + pidFile.string() +
+                              "; cat >/dev/null; wait"});
+    ASSERT_EQ(command.open(), DeviceResult::Done);
+    std::size_t sent = 0;
+    ASSERT_EQ(command.write("job", sent), DeviceResult::Done);
+    pid_t helper = 0;
+    for (int tries = 0; tries < 10000 && helper == 0; ++tries) {
+        std::ifstream in(pidFile);
+        if (!(in >> helper)) helper = 0;
+        if (helper == 0) usleep(1000);
+    }
+    ASSERT_GT(helper, 0);
+    command.abort();
+    // The signal may take a moment to land; the helper on its own would live ten minutes.
+    for (int tries = 0; tries < 5000 && still_running(helper); ++tries) usleep(1000);
+    EXPECT_FALSE(still_running(helper));
+    if (still_running(helper)) kill(helper, SIGKILL);
+    fs::remove_all(dir);
 }
 
 TEST(PrintCommand, ACommandThatFailsIsAPrinterError) {
