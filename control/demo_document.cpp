@@ -112,36 +112,44 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
     const RecordNumber rootNumber = ROOT_RECORD;
     const RecordNumber started = add_child(store, rootNumber, 1);
     const RecordNumber paths = add_child(store, rootNumber, 2);
+    const RecordNumber menu = add_child(store, rootNumber, 3);
     const RecordNumber deeper = add_child(store, started, 1);
     const RecordNumber deepest = add_child(store, deeper, 1);
-    if (deepest == NO_RECORD || deeper == NO_RECORD || paths == NO_RECORD || started == NO_RECORD) {
-        store.close_document(OPEN_SLOT);
-        return ENOSPC;
+    for (RecordNumber made : {started, paths, menu, deeper, deepest}) {
+        if (made == NO_RECORD) {
+            store.close_document(OPEN_SLOT);
+            return ENOSPC;
+        }
     }
 
     const std::pair<RecordNumber, std::string> texts[] = {
         {rootNumber,
-         child_entry(started) + child_entry(paths) + program_entry(DEMO_PROGRAM_COMMAND) + BODY +
+         child_entry(started) + child_entry(paths) + child_entry(menu) +
+             program_entry(DEMO_PROGRAM_COMMAND) + BODY +
              body({"Welcome to Quillnest. A document is a tree of records; this is its root. A "
                    "link is one glyph in the text: a smiling face leads to a record one level "
                    "down, a bold dash (a cross-reference) to any other record, and an arrowhead "
                    "runs a program and then comes back.",
                    "",
-                   "Shift+Down and Shift+Up move the cursor from link to link. Shift+Right "
-                   "follows the link under the cursor; Shift+Left goes back up the path.",
+                   "Try it: Shift+Down moves the cursor to the next link and Shift+Up to the one "
+                   "before. Shift+Right follows the link under the cursor; Shift+Left goes back "
+                   "up the path, onto the link you followed. The window then starts at that "
+                   "link's line: Up or PgUp shows the lines above it.",
                    "", glyph(CHILD, "Getting started: typing and saving"),
                    glyph(CHILD, "Two paths through the tree"),
-                   glyph(PROGRAM, "A program link: it greets you and brings you back here"), "",
-                   "Esc opens the menu; Ctrl+F, Ctrl+N, Ctrl+T or Ctrl+R open it at one heading "
-                   "and Alt+H at HELP. In FILE, LOAD goes back to the list of documents and EXIT "
-                   "ends the editor."})},
+                   glyph(PROGRAM, "A program link: it greets you and brings you back here"),
+                   glyph(CHILD, "The menu, the help, and what this version does not do yet"), "",
+                   "Esc opens the menu. In FILE, LOAD goes back to the list of documents and "
+                   "EXIT ends the editor; the record you are in is saved on the way."})},
         {started,
          child_entry(deeper) + xref_entry(paths) + BODY +
              body({"Getting started", "",
-                   "Type anywhere: text goes in at the cursor and wraps by itself. Ins switches "
-                   "between insert and overwrite; Backspace and Del delete. Ctrl+Left and "
-                   "Ctrl+Right move by words and Shift+Del deletes the word at the cursor. F10 "
-                   "goes to the start of the record, Shift+End to its end.",
+                   "Type anywhere: text goes in at the cursor and wraps by itself; Enter ends a "
+                   "paragraph and Tab moves to the next tab stop. Ins switches between insert "
+                   "and overwrite (the status line then shows OVERWRITE); Backspace and Del "
+                   "delete, but never a link glyph. Ctrl+Left and Ctrl+Right move by words and "
+                   "Shift+Del deletes the word at the cursor. F10 goes to the start of the "
+                   "record, Shift+End to its end.",
                    "",
                    "Alt+S saves the record; it is saved too when you follow a link, go back, or "
                    "leave the editor.",
@@ -150,24 +158,47 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
         {paths,
          std::string(1, BODY) +
              body({"Two paths through the tree", "",
-                   "The editor keeps two paths: the way down to the record you work on, and "
-                   "another one. F1 (OTHER PATH) switches to the other path and shows PATH B on "
-                   "the status line; F1 again brings you back to the same place. F2 (EQUATE "
-                   "PATHS) makes the other path a copy of this one once you answer Y.",
+                   "The editor keeps two paths: the one you walk, and another one, which starts "
+                   "at the root. F1 (OTHER PATH) switches to the other path and shows PATH B on "
+                   "the status line; F1 again brings you back here, to the same place. F2 "
+                   "(EQUATE PATHS) makes the other path a copy of this one once you answer Y: "
+                   "go somewhere else, and F1 brings you back here.",
                    "",
                    "F3 hides and shows the status lines, F4 switches to half screen with the "
                    "records above this one, and F8 toggles colour and black and white."})},
+        {menu,
+         std::string(1, BODY) +
+             body({"The menu and the help", "",
+                   "Esc opens the ring menu and closes it again. Left and Right go along the "
+                   "headings, Up and Down along the items, and Enter carries out the item; the "
+                   "box below says what it does. Ctrl+F, Ctrl+S, Ctrl+N, Ctrl+T and Ctrl+R open "
+                   "the menu at FILE, SEARCH, NAVIGATE, TEXT and TREE, and Alt+H at HELP. "
+                   "Ctrl+M (MODE) and Ctrl+H (HELP) work only where the terminal tells them "
+                   "from Enter and Backspace.",
+                   "",
+                   "HELP explains every key and menu item; its KEYS AT A GLANCE lists the "
+                   "shortcuts.",
+                   "",
+                   "This version does not yet make, delete, pick, move or copy links, and has "
+                   "no line and block commands, find and replace, print-out, export and "
+                   "import, map or spelling check. Their keys and menu items do nothing for "
+                   "now, and their help says NOT AVAILABLE YET. Alt+I works: on an arrowhead it "
+                   "shows the program link's command on line 2 to be changed, and Enter keeps "
+                   "it."})},
         {deeper, child_entry(deepest) + xref_entry(rootNumber) + BODY +
                      body({"One level deeper", "",
-                           "The status line shows the Level of this record and the Path Length "
-                           "you came along.",
-                           glyph(CHILD, "Deeper still"),
+                           "The status line shows the Level of this record, its depth in the "
+                           "tree, and the Path Length, how many links you followed to come "
+                           "here. Follow the cross-reference below: at the root the Level is "
+                           "ROOT but the Path Length is 3, and Shift+Left brings you back.",
+                           "", glyph(CHILD, "Deeper still"),
                            glyph(XREF, "Back to the root by a cross-reference")})},
         {deepest, program_entry(DEMO_DEEP_PROGRAM_COMMAND) + xref_entry(rootNumber) + BODY +
                       body({"Deeper still: level 3", "",
-                            "A program link followed here comes back to this record, on the "
-                            "link.",
-                            glyph(PROGRAM, "A program link three levels down"),
+                            "The program link below runs its command in the terminal; then the "
+                            "editor starts again on this record, on the link, with the whole "
+                            "path as it was: Shift+Left three times goes back to the root.",
+                            "", glyph(PROGRAM, "A program link three levels down"),
                             glyph(XREF, "Back to the root by a cross-reference")})},
     };
     int error = 0;

@@ -16,9 +16,15 @@
 namespace qn {
 namespace {
 
-// The sample's records, read back through the store: number -> (depth, text).
+// One record of the sample as the store gives it back.
+struct SampleRecord {
+    int depth = 0;
+    std::uint32_t parent = 0;
+    std::string text;
+};
+
 struct Sample {
-    std::map<std::uint32_t, std::pair<int, std::string>> records;
+    std::map<std::uint32_t, SampleRecord> records;  // by record number
 };
 
 Sample read_sample(FileSystem& files, const std::string& baseName) {
@@ -30,7 +36,7 @@ Sample read_sample(FileSystem& files, const std::string& baseName) {
     auto buffer = std::make_unique<RecordBuffer>();
     for (std::uint32_t n = 1; n <= 20; ++n) {
         if (store.load_record(OPEN_SLOT, RecordNumber(n), *buffer) != 0) continue;
-        sample.records[n] = {store.record_level(RecordNumber(n)) - 1,
+        sample.records[n] = {store.record_level(RecordNumber(n)) - 1, buffer->parent.value,
                              std::string(buffer->textView())};
     }
     store.close_document(OPEN_SLOT);
@@ -47,7 +53,7 @@ TEST(DemoDocument, IsSoundAndEveryGlyphLeadsSomewhere) {
     std::set<int> depths;
     std::set<LinkKind> kinds;
     for (const auto& [number, record] : sample.records) {
-        const auto& [depth, text] = record;
+        const auto& [depth, parent, text] = record;
         depths.insert(depth);
         const RecordTextParts parts = splitRecordText(text);
         ASSERT_TRUE(parts.hasBodyMark) << number;
@@ -58,8 +64,12 @@ TEST(DemoDocument, IsSoundAndEveryGlyphLeadsSomewhere) {
             const std::optional<LinkEntry> entry = entryOfOrdinal(text, ordinal);
             ASSERT_TRUE(entry) << "record " << number << " glyph " << ordinal;
             kinds.insert(entry->kind);
-            if (entry->kind != LinkKind::Program) {
-                EXPECT_TRUE(sample.records.count(entry->target)) << number;
+            if (entry->kind == LinkKind::Program) continue;
+            const auto target = sample.records.find(entry->target);
+            ASSERT_NE(target, sample.records.end()) << "record " << number << " glyph " << ordinal;
+            // A child link leads one level down, to a record of its own.
+            if (entry->kind == LinkKind::Child) {
+                EXPECT_EQ(target->second.parent, number) << "glyph " << ordinal;
             }
         }
         // No line is wider than the text window shows.
@@ -84,7 +94,7 @@ TEST(DemoDocument, TheRootAndTheLevelThreeRecordHoldProgramLinks) {
     const Sample sample = read_sample(files, "guide");
     std::map<int, std::string> commands;  // depth -> command of the first program glyph
     for (const auto& [number, record] : sample.records) {
-        const auto& [depth, text] = record;
+        const auto& [depth, parent, text] = record;
         for (int ordinal = -1; ordinal >= -4; --ordinal) {
             const std::optional<LinkEntry> entry = entryOfOrdinal(text, ordinal);
             if (entry && entry->kind == LinkKind::Program && !commands.count(depth))
