@@ -8,9 +8,10 @@ ReflowResult reflowParagraph(EditBuffer& buffer, int lineStart, ReflowMode mode)
     ReflowResult result;
     const int start = lineStart - 1;  // the line end before the line, never changed
     const int last = buffer.rightLength() - 1;
-    int s = start;   // the last break candidate
-    int count = 0;   // bytes of the line being built, the byte under the walk included
-    int second = 0;  // bytes since the last candidate
+    int s = start;          // the last break candidate
+    int lineBegin = start;  // the break before the line being built
+    int count = 0;          // bytes of the line being built, the byte under the walk included
+    int second = 0;         // bytes since the last candidate
     auto setByte = [&](int offset, std::uint8_t b) {
         if (buffer.byteAt(offset) == b) return;
         result.lineChange += b == SOFT_BREAK ? 1 : -1;
@@ -40,10 +41,14 @@ ReflowResult reflowParagraph(EditBuffer& buffer, int lineStart, ReflowMode mode)
             break;
         }
         if (b != ' ' && b != SOFT_BREAK) continue;
+        // A space just before a line end is no place to break while the line has another one:
+        // the line would end there and leave an empty line, or one starting with a space, below.
+        if (b == ' ' && isLineEnd(buffer.byteAt(k + 1)) && s != lineBegin) continue;
         if (count > LINE_WIDTH) {
             breakAtS();
             if (mode == ReflowMode::FirstBreakOnly && !result.joined) break;
             count = second;
+            lineBegin = s;
         } else {
             joinAtS();
         }

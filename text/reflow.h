@@ -1,8 +1,9 @@
 // Word wrap and re-joining over one paragraph. A line being built takes words up to the first
 // space or SOFT_BREAK that would leave more than 75 characters before it; the last break
 // candidate before that point becomes a SOFT_BREAK, and a SOFT_BREAK that no longer has to break
-// turns back into the space it stood for. Only bytes change their values: the text keeps its
-// length, so offsets and marks stay valid across a reflow.
+// turns back into the space it stood for. A space just before a line end is no candidate while
+// the line has another. Only bytes change their values: the text keeps its length, so offsets and
+// marks stay valid across a reflow.
 #pragma once
 
 #include "text/edit_buffer.h"

@@ -43,6 +43,22 @@ TEST_F(DeletionTest, DeleteAtALineEndJoinsOnlyWhatFits) {
     }
 }
 
+TEST_F(DeletionTest, ATrailingSpaceIsNoBreakWhenTheLinesWouldJoinOnlyUpToIt) {
+    // After the Delete the second line's text would just fit behind the first; its trailing
+    // space would then stand at position 76. The lines stay as they are rather than end at
+    // that space and leave an empty line, or a line starting with a space, below.
+    const std::string second = letters(33, 'A') + " ";
+    for (const char end : {HARD, SOFT}) {
+        SCOPED_TRACE(end == HARD ? "hard end" : "soft end");
+        load(letters(42) + SOFT + second + end + "next words");
+        placeCursor(1, 5);
+        keys({key::DEL});
+        EXPECT_EQ(body(), letters(4) + letters(42).substr(5) + SOFT + second + end + "next words");
+        EXPECT_EQ(windowRow(2).substr(0, 35), second + " ");
+        EXPECT_EQ(windowRow(3).substr(0, 11), "next words ");
+    }
+}
+
 TEST_F(DeletionTest, DeleteBeyondALineEndPadsBeforeJoining) {
     load("ab"s + HARD + "cd");
     keys({key::END, key::RIGHT, key::RIGHT, key::DEL});
