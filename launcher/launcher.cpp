@@ -73,6 +73,7 @@ int run_launcher(const LaunchRequest& request, HandoffBlock& block, LauncherProc
 
     for (;;) {
         SpawnResult editor = processes.runEditor(args);
+        if (editor.stopSignal != 0) return 128 + editor.stopSignal;
         if (!editor.started) {
             err << "qnstart: cannot start " << processes.editorName() << ": "
                 << describe_failure(editor) << '\n';
@@ -92,6 +93,7 @@ int run_launcher(const LaunchRequest& request, HandoffBlock& block, LauncherProc
         // Each command's own result is not checked: the next one runs regardless.
         for (const auto& piece : split_program_command(block.programCommand())) {
             SpawnResult command = processes.runInterpreter(piece);
+            if (command.stopSignal != 0) return 128 + command.stopSignal;
             if (!command.started) {
                 err << "qnstart: cannot run the command interpreter " << processes.interpreterName()
                     << ": " << describe_failure(command) << '\n';

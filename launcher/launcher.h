@@ -20,6 +20,7 @@ struct SpawnResult {
     int error = 0;       // errno of a failed start
     int exitStatus = 0;  // valid when started and signal == 0
     int signal = 0;      // the signal that ended it, 0 for a normal exit
+    int stopSignal = 0;  // a signal that asked the launcher to stop while it ran, passed on to it
 };
 
 class LauncherProcesses {

@@ -40,6 +40,67 @@ void reset_editor_screen_modes() {
     close(tty);
 }
 
+// The launcher's signal handling while one child runs, undone when it goes out of scope.
+// - The terminal's interrupt and quit keys are ignored, as system() does, so Ctrl+C stops the
+//   command and the launcher goes on; the child gets the default handling back.
+// - SIGCHLD is made the default: an ignored one, inherited from whoever started the launcher,
+//   would have the child reaped unseen and its status lost.
+// - A stop asked of the launcher (SIGTERM, SIGHUP) is passed on to the child and waited out: a
+//   launcher that ended at once would leave the editor or a command on the terminal, fighting
+//   the shell for it. They and the child's end are waited for together, so none is missed; one
+//   the launcher was started ignoring (nohup) stays ignored.
+class ChildSignals {
+  public:
+    ChildSignals() {
+        struct sigaction ignore {
+        }, byDefault{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &oldInt_);
+        sigaction(SIGQUIT, &ignore, &oldQuit_);
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(SIGCHLD, &byDefault, &oldChild_);
+        sigemptyset(&waitFor_);
+        sigaddset(&waitFor_, SIGCHLD);
+        for (int s : {SIGTERM, SIGHUP}) {
+            struct sigaction current {};
+            if (sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
+                sigaddset(&waitFor_, s);
+        }
+        sigprocmask(SIG_BLOCK, &waitFor_, &oldMask_);
+    }
+    ~ChildSignals() {
+        sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+        sigaction(SIGCHLD, &oldChild_, nullptr);
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGQUIT, &oldQuit_, nullptr);
+    }
+    ChildSignals(const ChildSignals&) = delete;
+    ChildSignals& operator=(const ChildSignals&) = delete;
+
+    // Waits for `pid` to end, as waitpid does; a stop signal that came meanwhile was passed on
+    // and is left in `stopSignal`.
+    pid_t wait(pid_t pid, int& status, int& stopSignal) {
+        for (;;) {
+            const pid_t w = waitpid(pid, &status, WNOHANG);
+            if (w == pid || (w < 0 && errno != EINTR)) return w;
+            if (w < 0) continue;
+            siginfo_t info{};
+            const int sig = sigwaitinfo(&waitFor_, &info);
+            if (sig == SIGTERM || sig == SIGHUP) {
+                kill(pid, sig);
+                stopSignal = sig;
+            }
+        }
+    }
+
+  private:
+    struct sigaction oldInt_ {
+    }, oldQuit_{}, oldChild_{};
+    sigset_t waitFor_{}, oldMask_{};
+};
+
 }  // namespace
 
 std::string self_executable() {
@@ -131,15 +192,7 @@ SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
     if (closeBlock && blockDescriptor_ >= 0)
         posix_spawn_file_actions_addclose(&actions, blockDescriptor_);
 
-    // While a child runs the launcher ignores the terminal's interrupt and quit keys, as
-    // system() does, so Ctrl+C stops the command and the launcher goes on; the child gets the
-    // default handling back.
-    struct sigaction ignore {
-    }, oldInt{}, oldQuit{};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldInt);
-    sigaction(SIGQUIT, &ignore, &oldQuit);
+    ChildSignals signals;
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -165,9 +218,7 @@ SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
         result.error = rc;
     } else {
         int status = 0;
-        pid_t w;
-        do w = waitpid(pid, &status, 0);
-        while (w < 0 && errno == EINTR);
+        const pid_t w = signals.wait(pid, status, result.stopSignal);
         result.started = true;
         if (w < 0) {
             result.exitStatus = 1;
@@ -177,8 +228,6 @@ SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
             result.exitStatus = WEXITSTATUS(status);
         }
     }
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGQUIT, &oldQuit, nullptr);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The launcher's loop against a recording stand-in for its processes.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -167,6 +168,17 @@ TEST_F(LauncherLoop, StopsWithAMessageWhenSomethingCannotRun) {
              }};
          },
          1, "", 1},
+        {"stop asked while the editor ran",
+         [](auto& p) {
+             p.steps = {[](HandoffBlock& b) {
+                 b.setStatus(0);  // the editor had followed a program link before it was stopped
+                 b.setProgramCommand("DIR");
+                 SpawnResult r{true};
+                 r.stopSignal = SIGTERM;
+                 return r;
+             }};
+         },
+         128 + SIGTERM, "", 1},
     };
     for (const auto& c : cases) {
         HandoffBlock block;

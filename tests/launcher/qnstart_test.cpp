@@ -1,5 +1,6 @@
 // The real qnstart against a stand-in editor named qnmain, in a scratch directory.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/child_processes.h"
 
 namespace qn {
 namespace {
@@ -55,6 +58,10 @@ struct Qnstart : ::testing::Test {
     }
 
     Result run(const fs::path& program, const std::vector<std::string>& args) {
+        return finish(start(program, args));
+    }
+
+    pid_t start(const fs::path& program, const std::vector<std::string>& args) {
         std::vector<std::string> argv{program.string()};
         argv.insert(argv.end(), args.begin(), args.end());
         pid_t pid = fork();
@@ -75,6 +82,10 @@ struct Qnstart : ::testing::Test {
             execve(cargv[0], cargv.data(), cenv.data());
             _exit(121);
         }
+        return pid;
+    }
+
+    Result finish(pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
         return {WIFEXITED(status) ? WEXITSTATUS(status) : 200, slurp(root / "stdout"),
@@ -161,6 +172,28 @@ TEST_F(Qnstart, AClosedStandardDescriptorIsNotTakenByTheBlock) {
         EXPECT_EQ(r.status, 0) << "descriptor " << closed << " closed: " << r.err;
         ASSERT_EQ(lines_of(root / "runs").size(), 1u) << closed;
         EXPECT_GE(std::stoi(block_descriptor()), 3) << closed;
+    }
+}
+
+TEST_F(Qnstart, TermOrHangupWhileACommandRunsEndsTheCommandThenTheLauncher) {
+    // A launcher that died at once would leave its child on the terminal, fighting the shell
+    // for it; it passes the signal on and stops once the child is gone, starting nothing more.
+    for (int sig : {SIGTERM, SIGHUP}) {
+        fs::remove(root / "runs");
+        fs::remove(work / "command.pid");
+        plan(
+            {"0 echo $$ > command.pid.new && mv command.pid.new command.pid && exec sleep 600;"
+             "echo next >> next.log"});
+        const pid_t launcher = start(root / "bin/qnstart", {});
+        const pid_t command = test::pid_written_to(work / "command.pid");
+        ASSERT_GT(command, 0) << sig;
+        kill(launcher, sig);
+        Result r = finish(launcher);
+        EXPECT_EQ(r.status, 128 + sig) << sig << ": " << r.err;
+        EXPECT_FALSE(test::still_running(command)) << sig << ": the command was left running";
+        if (test::still_running(command)) kill(command, SIGKILL);
+        EXPECT_FALSE(fs::exists(work / "next.log")) << sig << ": the next piece ran";
+        EXPECT_EQ(lines_of(root / "runs").size(), 1u) << sig << ": the editor was started again";
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
+#include "tests/support/child_processes.h"
 
 namespace qn {
 namespace {
@@ -234,15 +235,6 @@ TEST(PrintCommand, ACommandThatNeverEndsCanBeAbandoned) {
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
-// Whether `pid` still runs: gone, or a zombie that nobody reaped yet, counts as ended.
-bool still_running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) return false;
-    const std::size_t close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
 TEST(PrintCommand, AbandoningAJobEndsTheProcessesTheCommandStarted) {
     // A print command that hands the work to a helper of its own, which does not read the
     // stream and shrugs off a polite stop: abandoning the job must not leave it behind.
@@ -256,18 +248,12 @@ TEST(PrintCommand, AbandoningAJobEndsTheProcessesTheCommandStarted) {
     ASSERT_EQ(command.open(), DeviceResult::Done);
     std::size_t sent = 0;
     ASSERT_EQ(command.write("job", sent), DeviceResult::Done);
-    pid_t helper = 0;
-    for (int tries = 0; tries < 10000 && helper == 0; ++tries) {
-        std::ifstream in(pidFile);
-        if (!(in >> helper)) helper = 0;
-        if (helper == 0) usleep(1000);
-    }
+    const pid_t helper = test::pid_written_to(pidFile);
     ASSERT_GT(helper, 0);
     command.abort();
     // The signal may take a moment to land; the helper on its own would live ten minutes.
-    for (int tries = 0; tries < 5000 && still_running(helper); ++tries) usleep(1000);
-    EXPECT_FALSE(still_running(helper));
-    if (still_running(helper)) kill(helper, SIGKILL);
+    EXPECT_TRUE(test::ends_soon(helper));
+    if (test::still_running(helper)) kill(helper, SIGKILL);
     fs::remove_all(dir);
 }
 
