@@ -79,6 +79,7 @@ struct Qnstart : ::testing::Test {
             dup2(out, 1);
             dup2(err, 2);
             if (closedDescriptor >= 0) close(closedDescriptor);
+            if (childSignalIgnored) signal(SIGCHLD, SIG_IGN);  // kept across exec
             execve(cargv[0], cargv.data(), cenv.data());
             _exit(121);
         }
@@ -104,6 +105,7 @@ struct Qnstart : ::testing::Test {
     fs::path root;
     fs::path work;              // the directory qnstart is started in
     int closedDescriptor = -1;  // a standard descriptor qnstart is started without
+    bool childSignalIgnored = false;
     std::vector<std::string> env;
 };
 
@@ -198,9 +200,14 @@ TEST_F(Qnstart, TermOrHangupWhileACommandRunsEndsTheCommandThenTheLauncher) {
 }
 
 TEST_F(Qnstart, AFailingEditorStopsTheLauncherWithItsStatus) {
-    plan({"exit 4"});
-    EXPECT_EQ(qnstart({}).status, 4);
-    EXPECT_EQ(lines_of(root / "runs").size(), 1u);
+    for (bool ignored : {false, true}) {
+        // Started by a program that ignores SIGCHLD, the launcher must still see the status.
+        childSignalIgnored = ignored;
+        fs::remove(root / "runs");
+        plan({"exit 4"});
+        EXPECT_EQ(qnstart({}).status, 4) << "SIGCHLD ignored: " << ignored;
+        EXPECT_EQ(lines_of(root / "runs").size(), 1u);
+    }
 }
 
 }  // namespace
