@@ -5,7 +5,9 @@
 
 #include "control/editor_context.h"
 #include "control/navigation_path.h"
+#include "store/diagnostics.h"
 #include "store/record_store.h"
+#include "store/store_error.h"
 #include "text/current_record.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"
@@ -36,11 +38,16 @@ struct EditorTools {
 };
 
 // Writes the current record back when it changed since it was last saved, and clears the flag.
-// When not even the root could be read there is no record to write.
+// When not even the root could be read there is no record to write. A save ends by opening the
+// document again; when that fails the slot is closed, and the run ends the fatal way at once:
+// going on, the user would type into a record that no later save could write.
 inline void save_if_dirty(EditorContext& context, bool& dirty) {
     if (!dirty) return;
-    if (context.record().number != NO_RECORD)
-        storeRecord(context.buffer(), context.store(), OPEN_SLOT, context.record());
+    if (context.record().number != NO_RECORD) {
+        const int error =
+            storeRecord(context.buffer(), context.store(), OPEN_SLOT, context.record());
+        if (error != 0) throw StoreFatalError(diag::OPEN_AGAIN, error);
+    }
     dirty = false;
 }
 

@@ -2,6 +2,10 @@
 // effect on the screen, typing over capacity, the word keys, and when the record is written.
 #include "control/command_loop.h"
 
+#include <cerrno>
+
+#include "store/diagnostics.h"
+#include "store/store_error.h"
 #include "support/loop_fixture.h"
 #include "text/record_text.h"
 #include "text/view_state.h"
@@ -100,6 +104,24 @@ TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) 
         EXPECT_THAT(status_row(frame(k), 2), HasSubstr("[Esc]-To Menu")) << k;
     }
     expect_sound();
+}
+
+TEST_F(CommandLoopTest, ASaveThatCannotOpenTheDocumentAgainEndsTheRunAtOnce) {
+    // The files are written, but the slot is closed when the document cannot be opened again:
+    // letting the user type on would lose everything typed after it at the next save.
+    keys.pushChar('a').pushAltLetter('s').pushChar('b');
+    push_exit();
+    backend.beforeKey = [&](int k) {
+        if (k == 1) files.unlink(std::string(DOCUMENT) + ".idx");  // taken away meanwhile
+    };
+    try {
+        run_loop();
+        ADD_FAILURE() << "the loop went on with the document closed";
+    } catch (const StoreFatalError& e) {
+        EXPECT_EQ(e.diagnostic(), diag::OPEN_AGAIN);
+        EXPECT_EQ(e.error(), ENOENT);
+    }
+    EXPECT_EQ(keys.keysLeft(), 3u) << "keys were read after the failed save";
 }
 
 TEST_F(CommandLoopTest, OverCapacityTypingIsIgnoredWhileBackspaceAndDelStillDelete) {
