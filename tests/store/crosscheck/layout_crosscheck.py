@@ -8,19 +8,21 @@
 2. A document the store makes (create, children, saves that grow and shrink, branch deletion
    with compaction, branch moves) must equal, byte for byte after every step, what the layout
    and the operations' rules give (store_model.py), and obey every rule of the layout.
+3. Both then take a seeded random walk of the same steps, checked the same way after each.
 
 usage: layout_crosscheck.py --driver STORE_DRIVER --qndoc QNDOC
 """
 
 import argparse
 import os
+import random
 import subprocess
 import sys
 import tempfile
 
 sys.dont_write_bytecode = True  # the modules beside this script stay as they are in the tree
 
-from layout import (NEW_DATA, NEW_INDEX, Document, child_numbers, record_text, verify,
+from layout import (NEW_DATA, NEW_INDEX, NO_BLOCK, Document, child_numbers, record_text, verify,
                     write_document)
 from store_model import Model
 
@@ -176,6 +178,31 @@ def body(tag, length):
     return (text + b"abcdefghij klmnopqrs tuvwxyz " * (length // 29 + 1))[:length]
 
 
+def random_walk(s, seed, steps, fresh_growth):
+    """Children, saves across the block boundaries, branch deletions and moves in a seeded random
+    order, each checked: the orders of steps that no scripted case thought of."""
+    rnd = random.Random(seed)
+    lengths = (0, 443, 444, 445, 954, 955, 956, 1466, 1467, 5000, 14990)
+    for step in range(steps):
+        doc = Document(s.model.idx, s.model.dat)
+        parents = {n: p for n, p, first in doc.entries if first < NO_BLOCK}
+        live = sorted(parents)
+        op = rnd.random()
+        if op < 0.35:
+            p = rnd.choice(live)
+            if s.model.level(p) < 20:  # new records stay at depth 19 or above
+                s.child(p, rnd.randint(1, len(s.kids(p)) + 1), body(b"w", rnd.choice(lengths)))
+        elif op < 0.65:
+            s.set_body(rnd.choice(live), body(b"s", rnd.choice(lengths)))
+        elif op < 0.8 and len(live) > 1:
+            n = rnd.choice(live[1:])
+            s.delete(n, parents[n])
+        elif len(live) > 1:
+            moved, to = rnd.choice(live[1:]), rnd.choice(live)
+            s.move(moved, parents[moved], to, rnd.randint(0, len(s.kids(to))))
+        s.check("walk %d step %d" % (seed, step), fresh_growth)
+
+
 def store_made(driver, qndoc, tmp):
     """The store's own document against the layout, step by step."""
     s = Session(driver, qndoc, os.path.join(tmp, "made"), Model.new_document())
@@ -219,6 +246,7 @@ def store_made(driver, qndoc, tmp):
     s.delete(fan[0], b)
     s.set_body(fan[1], body(b"fan", 1400))
     s.check("more deletions and a new child", True)
+    random_walk(s, 1, 80, True)
     s.close()
 
 
@@ -265,6 +293,7 @@ def foreign(driver, qndoc, tmp, layout, seed):
     s.check(layout + ": branch deleted", False)
     expect(s.child(1, 1) > max(n, Document(idx, dat).highest), layout + ": a number not issued")
     s.check(layout + ": a child after the deletion", False)
+    random_walk(s, seed, 40, False)
     s.close()
 
 
