@@ -79,6 +79,9 @@ struct Qnstart : ::testing::Test {
             dup2(out, 1);
             dup2(err, 2);
             if (closedDescriptor >= 0) close(closedDescriptor);
+            // Whatever the test runner was started with, qnstart gets the default stop signals.
+            signal(SIGTERM, SIG_DFL);
+            signal(SIGHUP, SIG_DFL);
             if (childSignalIgnored) signal(SIGCHLD, SIG_IGN);  // kept across exec
             execve(cargv[0], cargv.data(), cenv.data());
             _exit(121);
@@ -184,11 +187,15 @@ TEST_F(Qnstart, TermOrHangupWhileACommandRunsEndsTheCommandThenTheLauncher) {
         fs::remove(root / "runs");
         fs::remove(work / "command.pid");
         plan(
-            {"0 echo $$ > command.pid.new && mv command.pid.new command.pid && exec sleep 600;"
+            {"0 echo $$ > command.pid.new && mv command.pid.new command.pid && exec sleep 60;"
              "echo next >> next.log"});
         const pid_t launcher = start(root / "bin/qnstart", {});
         const pid_t command = test::pid_written_to(work / "command.pid");
-        ASSERT_GT(command, 0) << sig;
+        if (command <= 0) {
+            kill(launcher, SIGKILL);
+            finish(launcher);
+            FAIL() << sig << ": the command never started";
+        }
         kill(launcher, sig);
         Result r = finish(launcher);
         EXPECT_EQ(r.status, 128 + sig) << sig << ": " << r.err;
