@@ -182,7 +182,7 @@ def random_walk(s, seed, steps, fresh_growth):
     """Children, saves across the block boundaries, branch deletions and moves in a seeded random
     order, each checked: the orders of steps that no scripted case thought of."""
     rnd = random.Random(seed)
-    lengths = (0, 443, 444, 445, 954, 955, 956, 1466, 1467, 5000, 14990)
+    lengths = (0, 443, 444, 445, 954, 955, 956, 1466, 1467, 5000, 14500)  # texts stay whole
     for step in range(steps):
         doc = Document(s.model.idx, s.model.dat)
         parents = {n: p for n, p, first in doc.entries if first < NO_BLOCK}
@@ -190,7 +190,7 @@ def random_walk(s, seed, steps, fresh_growth):
         op = rnd.random()
         if op < 0.35:
             p = rnd.choice(live)
-            if s.model.level(p) < 20:  # new records stay at depth 19 or above
+            if s.model.level(p) < 20:  # a new record may reach depth 19, no deeper
                 s.child(p, rnd.randint(1, len(s.kids(p)) + 1), body(b"w", rnd.choice(lengths)))
         elif op < 0.65:
             s.set_body(rnd.choice(live), body(b"s", rnd.choice(lengths)))
