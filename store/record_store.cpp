@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "store/data_layout.h"
@@ -216,9 +217,40 @@ void RecordStore::close_document(SlotId id) {
     s.dataHandle = -1;
 }
 
+// The files are opened again before the old descriptors are closed: when they cannot be (moved,
+// removed or made unreadable meanwhile), the slot stays open on the files it had, with
+// everything written so far, and only the caller decides how to go on.
 int RecordStore::reopen_document(SlotId id) {
-    close_document(id);
-    return open_document(id);
+    DocumentSlot& s = slots_[id];
+    if (!s.isOpen()) {
+        close_document(id);
+        return open_document(id);
+    }
+    DocumentSlot old = std::exchange(s, DocumentSlot{});
+    s.baseName = old.baseName;
+    const auto ordinal = wantedChildOrdinal_;
+    const auto depth = lastFoundDepth_;
+    auto keep_old = [&] {
+        close_document(id);
+        old.problem = s.problem;
+        s = std::move(old);
+        wantedChildOrdinal_ = ordinal;
+        lastFoundDepth_ = depth;
+    };
+    int error = 0;
+    try {
+        error = open_document(id);
+    } catch (const StoreFatalError&) {
+        keep_old();
+        throw;
+    }
+    if (error != 0) {
+        keep_old();
+        return error;
+    }
+    if (old.indexHandle != -1) files_.close(old.indexHandle);
+    files_.close(old.dataHandle);
+    return 0;
 }
 
 // Header, entries, block map -----------------------------------------------------------------

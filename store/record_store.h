@@ -71,7 +71,8 @@ class RecordStore {
     // file of that name exists); a failed create leaves no file of its own behind.
     int create_document(SlotId id, RecordBuffer& buffer);
     void close_document(SlotId id);
-    // Closes both files and opens them again by name: 0 or the error of open_document.
+    // Opens both files again by name and closes the old descriptors: 0, or the error of
+    // open_document with the slot still open on the old ones.
     int reopen_document(SlotId id);
 
     // Records --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "store/diagnostics.h"
 #include "store/store_error.h"
 #include "support/store_fixture.h"
 
@@ -185,6 +186,53 @@ INSTANTIATE_TEST_SUITE_P(
                                  nine_blocks},
                       GrowthCase{"SaveAppendOpen", FileCall::OPEN, EACCES, ERROR, nine_blocks},
                       GrowthCase{"ChildOnAFullDisk", FileCall::PWRITE, ENOSPC, DISK_FULL, child}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A save ends by opening the files again; when that fails (the files moved, removed or made
+// unreadable meanwhile) the save's data is in the files, and the slot stays open on them.
+struct ReopenCase {
+    const char* name;
+    FileCall call;
+    int nth;  // counted from the save's closing reopen
+    int error;
+    bool fatal;  // a failed read ends the run; a failed open is the save's result
+};
+
+class ReopenFaults : public Faults, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(ReopenFaults, KeepTheSlotOpenOnTheFilesItHad) {
+    const ReopenCase& c = GetParam();
+    ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+    // Still one block: the save itself neither opens nor reads, so the fault hits its reopen.
+    const std::string text = "\x08" + std::string(300, 'k');
+    buffer->setText(text);
+    files.fail(c.call, c.nth, c.error);
+    if (c.fatal) {
+        try {
+            store.save_record(OPEN_SLOT, *buffer);
+            ADD_FAILURE() << "no fatal error";
+        } catch (const StoreFatalError& e) {
+            EXPECT_EQ(e.diagnostic(), diag::BLOCK_MAP_READ);
+        }
+    } else {
+        EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), c.error);
+    }
+    files.clear_fault();
+    ASSERT_TRUE(store.slot(OPEN_SLOT).isOpen());
+    EXPECT_EQ(disk.open_descriptors(), 2) << "descriptors of the failed open were left open";
+
+    // The old descriptors still read and write the document.
+    EXPECT_EQ(text_of(ROOT_RECORD), text);
+    EXPECT_EQ(add_child(ROOT_RECORD), RecordNumber(2));
+    expect_sound();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ReopenFaults,
+    ::testing::Values(ReopenCase{"IndexFileGone", FileCall::OPEN, 1, ENOENT, false},
+                      ReopenCase{"IndexFileUnreadable", FileCall::OPEN, 1, EACCES, false},
+                      ReopenCase{"DataFileGone", FileCall::OPEN, 2, ENOENT, false},
+                      ReopenCase{"BlockMapRead", FileCall::PREAD, 1, EIO, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
