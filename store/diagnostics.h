@@ -21,5 +21,9 @@ inline constexpr const char* SYNC = "Sync: ";
 // Not among the old texts either (the old tree-map steps went on after a failure): a read or
 // write of the tree map failed.
 inline constexpr const char* TREE_MAP = "Tree map: ";
+// Not among the old texts: a save refused before writing anything, because the record's first
+// block is no block of the document.
+inline constexpr const char* NOT_IN_BLOCK_MAP =
+    "Record not saved, its first block is outside the block map";
 
 }  // namespace qn::diag

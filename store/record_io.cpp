@@ -1,5 +1,6 @@
 // Loading, saving and creating records.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,6 @@
 
 namespace qn {
 
-namespace il = index_layout;
 namespace dl = data_layout;
 
 bool RecordStore::live_block(const DocumentSlot& s, BlockNumber block) const {
@@ -142,14 +142,15 @@ void RecordStore::grow_data_file(DocumentSlot& s) {
 
 int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     DocumentSlot& s = slots_[id];
+    // A first block outside the block map can only come from damage or a caller's mistake;
+    // writing there would stretch the data file to megabytes of nothing.
+    if (buffer.firstBlock.value >= MAX_BLOCKS)
+        throw StoreFatalError(diag::NOT_IN_BLOCK_MAP, EUCLEAN);
     int length = buffer.textLength();
     if (length > MAX_STORED_TEXT) {
         length = MAX_STORED_TEXT;
         buffer.text[length] = 0;
     }
-    // A first block outside the block map can only come from damage or a caller's mistake;
-    // writing there would stretch the data file to megabytes of nothing.
-    if (buffer.firstBlock.value >= MAX_BLOCKS) return DAMAGED_DOCUMENT;
     int had = buffer.blockCount();
     for (int i = 0; i < had - 1; ++i) {
         BlockNumber b = buffer.continuation[i];

@@ -85,8 +85,8 @@ class RecordStore {
     // Like load_record on the open document, but only the first block (445 text bytes).
     int load_record_head(RecordNumber number, RecordBuffer& buffer);
     // Writes the text back, growing or shrinking its block chain; the result of the closing
-    // reopen_document. A text longer than 15098 bytes is cut. DAMAGED_DOCUMENT, with nothing
-    // written, when the buffer's first block lies outside the block map.
+    // reopen_document. A text longer than 15098 bytes is cut. A first block outside the block
+    // map is fatal before anything is written.
     int save_record(SlotId id, RecordBuffer& buffer);
     // `buffer` holds the parent; the child goes at the wanted child ordinal. The new number, or
     // NO_RECORD when the file is full. The buffer then holds the child's header (text untouched).

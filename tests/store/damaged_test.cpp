@@ -8,6 +8,7 @@
 
 #include "store/big_endian.h"
 #include "store/index_layout.h"
+#include "store/store_error.h"
 #include "support/store_fixture.h"
 
 namespace qn {
@@ -226,17 +227,29 @@ TEST(DamagedBuffer, ATreeMapWithAnItemPerBlockTakesNoNewRecord) {
     EXPECT_EQ(store.reopen_document(OPEN_SLOT), 0);
 }
 
-TEST(DamagedBuffer, ASaveToABlockOutsideTheMapWritesNothing) {
-    MemoryFileSystem disk;
-    RecordStore store(disk);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
-    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
-    const auto before = disk.contents("doc.dat");
-    buffer->firstBlock = NO_BLOCK;
-    buffer->setText("\x08lost");
-    EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), DAMAGED_DOCUMENT);
-    EXPECT_EQ(disk.contents("doc.dat"), before);
+TEST(DamagedBuffer, ASaveToABlockOutsideTheMapSaysSoAndWritesNothing) {
+    for (BlockNumber first : {BlockNumber(MAX_BLOCKS), NO_BLOCK}) {
+        MemoryFileSystem disk;
+        RecordStore store(disk);
+        auto buffer = std::make_unique<RecordBuffer>();
+        store.set_base_name(OPEN_SLOT, "doc");
+        ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+        const auto index = disk.contents("doc.idx");
+        const auto data = disk.contents("doc.dat");
+        buffer->firstBlock = first;
+        buffer->setText("\x08lost");
+        try {
+            store.save_record(OPEN_SLOT, *buffer);
+            ADD_FAILURE() << first.value << ": saved";
+        } catch (const StoreFatalError& e) {
+            EXPECT_STREQ(e.what(),
+                         "Record not saved, its first block is outside the block map: Structure "
+                         "needs cleaning");
+        }
+        EXPECT_EQ(disk.contents("doc.idx"), index) << first.value;
+        EXPECT_EQ(disk.contents("doc.dat"), data) << first.value;
+        EXPECT_TRUE(store.slot(OPEN_SLOT).isOpen()) << first.value;
+    }
 }
 
 }  // namespace
