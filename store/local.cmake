@@ -34,3 +34,7 @@ if(QN_PYTHON3)
              COMMAND "${QN_PYTHON3}" "${PROJECT_SOURCE_DIR}/tests/store/crosscheck/layout_crosscheck.py"
                      --driver $<TARGET_FILE:store_driver> --qndoc $<TARGET_FILE:qndoc>)
 endif()
+
+# The store tests also run the built qndoc.
+target_compile_definitions(qn_store_tests PRIVATE QN_QNDOC_PATH="$<TARGET_FILE:qndoc>")
+add_dependencies(qn_store_tests qndoc)

@@ -1,16 +1,66 @@
 // qndoc: checks a document's two files or prints its records, one JSON object a line.
+// Exit status: 0 done, 1 problems found or the files unreadable, 2 usage, 3 the output could not
+// be written (a dump cut short by a full disk must not pass for a whole one).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "store/document_check.h"
 #include "store/file_system.h"
 
 namespace {
 
+constexpr int OUTPUT_FAILED = 3;
+
 int usage() {
     std::fputs("usage: qndoc check NAME | qndoc dump NAME   (NAME without .idx / .dat)\n", stderr);
     return 2;
+}
+
+// Lines to a stream, keeping the error of the first write that failed.
+class LineWriter {
+  public:
+    explicit LineWriter(std::FILE* out) : out_(out) {}
+    void line(const std::string& text) {
+        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
+            std::fputc('\n', out_) == EOF)
+            note_error();
+    }
+    void lines(const std::vector<std::string>& texts) {
+        for (const auto& t : texts) line(t);
+    }
+    // Closes the stream, which writes out what is still buffered: 0, or the first error.
+    int close() {
+        if (std::fclose(out_) != 0) note_error();
+        return error_;
+    }
+
+  private:
+    void note_error() {
+        if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    }
+    std::FILE* out_;
+    int error_ = 0;
+};
+
+int run(const std::string& command, const std::string& name, LineWriter& out) {
+    qn::PosixFileSystem files;
+    if (command == "check") {
+        auto problems = qn::check_document(files, name);
+        out.lines(problems);
+        if (problems.empty()) out.line(name + ": no problems");
+        return problems.empty() ? 0 : 1;
+    }
+    auto problems = qn::check_document(files, name);
+    auto lines = qn::dump_document(files, name);
+    out.lines(lines);
+    if (lines.empty()) {
+        for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -18,28 +68,18 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc != 3) return usage();
     const std::string command = argv[1];
+    if (command != "check" && command != "dump") return usage();
     std::string name = argv[2];
     // Accept either file's name for the document.
     for (const char* ext : {".idx", ".dat"}) {
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0)
             name.resize(name.size() - 4);
     }
-    qn::PosixFileSystem files;
-    if (command == "check") {
-        auto problems = qn::check_document(files, name);
-        for (const auto& p : problems) std::printf("%s\n", p.c_str());
-        if (problems.empty()) std::printf("%s: no problems\n", name.c_str());
-        return problems.empty() ? 0 : 1;
+    LineWriter out(stdout);
+    const int status = run(command, name, out);
+    if (const int error = out.close(); error != 0) {
+        std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(error));
+        return OUTPUT_FAILED;
     }
-    if (command == "dump") {
-        auto problems = qn::check_document(files, name);
-        auto lines = qn::dump_document(files, name);
-        for (const auto& l : lines) std::printf("%s\n", l.c_str());
-        if (lines.empty()) {
-            for (const auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
-            return 1;
-        }
-        return 0;
-    }
-    return usage();
+    return status;
 }
