@@ -39,8 +39,8 @@ struct EditorTools {
 
 // Writes the current record back when it changed since it was last saved, and clears the flag.
 // When not even the root could be read there is no record to write. A save ends by opening the
-// document again; when that fails the slot is closed, and the run ends the fatal way at once:
-// going on, the user would type into a record that no later save could write.
+// document again; when that fails the run ends the fatal way at once: the files were moved or
+// taken away, so going on, the user would type into a record that no later save could reach.
 inline void save_if_dirty(EditorContext& context, bool& dirty) {
     if (!dirty) return;
     if (context.record().number != NO_RECORD) {
