@@ -26,11 +26,14 @@ std::optional<FaultFileSystem::Armed> FaultFileSystem::hit(FileCall call) {
     return a;
 }
 
+bool FaultFileSystem::failed(FileCall call) {
+    auto f = hit(call);
+    if (f) errno = f->error;
+    return f.has_value();
+}
+
 int FaultFileSystem::open(const std::string& path, OpenMode mode) {
-    if (auto f = hit(FileCall::OPEN)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::OPEN)) return -1;
     return inner_.open(path, mode);
 }
 
@@ -44,10 +47,7 @@ int FaultFileSystem::close(int fd) {
 }
 
 ssize_t FaultFileSystem::pread(int fd, void* buffer, std::size_t count, off_t offset) {
-    if (auto f = hit(FileCall::PREAD)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::PREAD)) return -1;
     return inner_.pread(fd, buffer, count, offset);
 }
 
@@ -70,35 +70,38 @@ ssize_t FaultFileSystem::pwrite(int fd, const void* buffer, std::size_t count, o
 }
 
 int FaultFileSystem::ftruncate(int fd, off_t length) {
-    if (auto f = hit(FileCall::FTRUNCATE)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::FTRUNCATE)) return -1;
     return inner_.ftruncate(fd, length);
 }
 
 int FaultFileSystem::fsync(int fd) {
-    if (auto f = hit(FileCall::FSYNC)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::FSYNC)) return -1;
     return inner_.fsync(fd);
 }
 
 off_t FaultFileSystem::file_size(int fd) {
-    if (auto f = hit(FileCall::FILE_SIZE)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::FILE_SIZE)) return -1;
     return inner_.file_size(fd);
 }
 
 int FaultFileSystem::unlink(const std::string& path) {
-    if (auto f = hit(FileCall::UNLINK)) {
-        errno = f->error;
-        return -1;
-    }
+    if (failed(FileCall::UNLINK)) return -1;
     return inner_.unlink(path);
+}
+
+int FaultFileSystem::stat(const std::string& path, FileStatus& status) {
+    if (failed(FileCall::STAT)) return -1;
+    return inner_.stat(path, status);
+}
+
+int FaultFileSystem::fstat(int fd, FileStatus& status) {
+    if (failed(FileCall::FSTAT)) return -1;
+    return inner_.fstat(fd, status);
+}
+
+int FaultFileSystem::list_directory(const std::string& path, std::vector<std::string>& names) {
+    if (failed(FileCall::LIST_DIRECTORY)) return -1;
+    return inner_.list_directory(path, names);
 }
 
 }  // namespace qn

@@ -9,7 +9,20 @@
 
 namespace qn {
 
-enum class FileCall { OPEN, CLOSE, PREAD, PWRITE, FTRUNCATE, FSYNC, FILE_SIZE, UNLINK };
+enum class FileCall {
+    OPEN,
+    CLOSE,
+    PREAD,
+    PWRITE,
+    FTRUNCATE,
+    FSYNC,
+    FILE_SIZE,
+    UNLINK,
+    STAT,
+    FSTAT,
+    LIST_DIRECTORY,
+};
+inline constexpr int FILE_CALL_COUNT = static_cast<int>(FileCall::LIST_DIRECTORY) + 1;
 
 class FaultFileSystem final : public FileSystem {
   public:
@@ -39,6 +52,10 @@ class FaultFileSystem final : public FileSystem {
     int fsync(int fd) override;
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
+    int stat(const std::string& path, FileStatus& status) override;
+    int fstat(int fd, FileStatus& status) override;
+    // A failed listing yields no names.
+    int list_directory(const std::string& path, std::vector<std::string>& names) override;
 
   private:
     struct Armed {
@@ -50,11 +67,13 @@ class FaultFileSystem final : public FileSystem {
     };
     // The fault for this call, if it is the chosen one.
     std::optional<Armed> hit(FileCall call);
+    // True, with errno set to the armed error, when this call is the chosen one.
+    bool failed(FileCall call);
 
     FileSystem& inner_;
     std::optional<Armed> armed_;
     std::uint64_t total_ = 0;
-    std::uint64_t counts_[8] = {};
+    std::uint64_t counts_[FILE_CALL_COUNT] = {};
 };
 
 }  // namespace qn

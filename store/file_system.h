@@ -1,4 +1,4 @@
-// The file calls the store makes, behind one interface, so that tests can count calls and
+// The file calls the editor makes, behind one interface, so that tests can count calls and
 // inject faults (short writes, a full disk, EIO on a chosen call) and the fuzzer can work in
 // memory. The calls mirror POSIX: -1 and errno on failure.
 #pragma once
@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qn {
 
@@ -15,6 +16,18 @@ enum class OpenMode {
     READ_WRITE,        // an existing file, for reading and writing
     CREATE_EXCLUSIVE,  // a new file that must not exist yet, for reading and writing
     APPEND,            // an existing file, writes go to its end
+};
+
+enum class FileType { REGULAR, DIRECTORY, OTHER };
+
+// What stat tells of a file.
+struct FileStatus {
+    FileType type = FileType::OTHER;
+    bool writable = false;  // some write permission bit is set, whoever may use it
+    off_t size = 0;
+    // Together they name the file: two paths with the same pair lead to one file.
+    dev_t device = 0;
+    ino_t inode = 0;
 };
 
 class FileSystem {
@@ -32,6 +45,12 @@ class FileSystem {
     // The file's length, or -1.
     virtual off_t file_size(int fd) = 0;
     virtual int unlink(const std::string& path) = 0;
+    // 0 with `status` filled, or -1 (ENOENT when nothing is there); symbolic links are followed.
+    virtual int stat(const std::string& path, FileStatus& status) = 0;
+    virtual int fstat(int fd, FileStatus& status) = 0;
+    // 0 with the names of a directory's entries ("." and ".." left out) in the order the
+    // directory yields them, or -1; the names read before a failure stay in `names`.
+    virtual int list_directory(const std::string& path, std::vector<std::string>& names) = 0;
 };
 
 // The real file system, on raw descriptors.
@@ -45,6 +64,9 @@ class PosixFileSystem final : public FileSystem {
     int fsync(int fd) override;
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
+    int stat(const std::string& path, FileStatus& status) override;
+    int fstat(int fd, FileStatus& status) override;
+    int list_directory(const std::string& path, std::vector<std::string>& names) override;
 };
 
 }  // namespace qn

@@ -3,11 +3,47 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace qn {
 
+namespace {
+
+// A directory's path without the '/' that may end it; "" for the current directory.
+std::string directory_key(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path == "." ? std::string() : path;
+}
+
+// What the paths of the entries of a directory begin with.
+std::string entry_prefix(const std::string& directoryKey) {
+    if (directoryKey.empty() || directoryKey.back() == '/') return directoryKey;
+    return directoryKey + '/';
+}
+
+bool lies_below(const std::string& key, const std::string& prefix) {
+    return key.size() > prefix.size() && key.starts_with(prefix);
+}
+
+}  // namespace
+
+bool MemoryFileSystem::is_directory(const std::string& path) const {
+    const std::string key = directory_key(path);
+    if (key.empty()) return true;
+    if (directories_.count(key)) return true;
+    const std::string prefix = entry_prefix(key);
+    const auto file = files_.lower_bound(prefix);
+    const auto directory = directories_.lower_bound(prefix);
+    return (file != files_.end() && lies_below(file->first, prefix)) ||
+           (directory != directories_.end() && lies_below(*directory, prefix));
+}
+
 int MemoryFileSystem::open(const std::string& path, OpenMode mode) {
     auto it = files_.find(path);
+    if (it == files_.end() && is_directory(path)) {
+        errno = mode == OpenMode::CREATE_EXCLUSIVE ? EEXIST : EISDIR;
+        return -1;
+    }
     if (mode == OpenMode::CREATE_EXCLUSIVE) {
         if (it != files_.end()) {
             errno = EEXIST;
@@ -16,6 +52,10 @@ int MemoryFileSystem::open(const std::string& path, OpenMode mode) {
         it = files_.emplace(path, std::make_shared<Bytes>()).first;
     } else if (it == files_.end()) {
         errno = ENOENT;
+        return -1;
+    }
+    if ((mode == OpenMode::READ_WRITE || mode == OpenMode::APPEND) && readOnly_.count(it->second)) {
+        errno = EACCES;
         return -1;
     }
     int fd = nextFd_++;
@@ -95,15 +135,89 @@ off_t MemoryFileSystem::file_size(int fd) {
 }
 
 int MemoryFileSystem::unlink(const std::string& path) {
-    if (files_.erase(path) == 0) {
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        errno = is_directory(path) ? EISDIR : ENOENT;
+        return -1;
+    }
+    readOnly_.erase(it->second);
+    files_.erase(it);
+    return 0;
+}
+
+FileStatus MemoryFileSystem::status_of(const std::shared_ptr<Bytes>& file) const {
+    FileStatus status;
+    status.type = FileType::REGULAR;
+    status.writable = readOnly_.count(file) == 0;
+    status.size = static_cast<off_t>(file->size());
+    status.device = 1;
+    status.inode = static_cast<ino_t>(reinterpret_cast<std::uintptr_t>(file.get()));
+    return status;
+}
+
+int MemoryFileSystem::stat(const std::string& path, FileStatus& status) {
+    if (auto it = files_.find(path); it != files_.end()) {
+        status = status_of(it->second);
+        return 0;
+    }
+    if (path.empty() || !is_directory(path)) {
         errno = ENOENT;
         return -1;
     }
+    status = FileStatus{};
+    status.type = FileType::DIRECTORY;
+    status.writable = true;
+    status.device = 1;
+    status.inode = static_cast<ino_t>(std::hash<std::string>{}(directory_key(path)));
+    return 0;
+}
+
+int MemoryFileSystem::fstat(int fd, FileStatus& status) {
+    Handle* h = handle(fd);
+    if (!h) return -1;
+    status = status_of(h->file);
+    return 0;
+}
+
+int MemoryFileSystem::list_directory(const std::string& path, std::vector<std::string>& names) {
+    if (files_.count(path)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    if (!is_directory(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string prefix = entry_prefix(directory_key(path));
+    std::set<std::string> seen;
+    auto add = [&](const std::string& key) {
+        if (!key.starts_with(prefix)) return;
+        const std::string rest = key.substr(prefix.size());
+        const std::string name = rest.substr(0, rest.find('/'));
+        if (name.empty() || name == "." || name == "..") return;
+        if (seen.insert(name).second) names.push_back(name);
+    };
+    for (const auto& [key, file] : files_) add(key);
+    for (const std::string& key : directories_) add(key);
     return 0;
 }
 
 void MemoryFileSystem::put(const std::string& path, Bytes bytes) {
+    if (auto it = files_.find(path); it != files_.end()) readOnly_.erase(it->second);
     files_[path] = std::make_shared<Bytes>(std::move(bytes));
+}
+
+void MemoryFileSystem::make_directory(const std::string& path) {
+    directories_.insert(directory_key(path));
+}
+
+void MemoryFileSystem::set_writable(const std::string& path, bool writable) {
+    auto it = files_.find(path);
+    if (it == files_.end()) return;
+    if (writable)
+        readOnly_.erase(it->second);
+    else
+        readOnly_.insert(it->second);
 }
 
 bool MemoryFileSystem::exists(const std::string& path) const {

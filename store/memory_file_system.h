@@ -1,10 +1,12 @@
 // A file system held in memory, for the fuzzer and for tests that want no disk: paths name
-// byte vectors; descriptors are small numbers.
+// byte vectors; descriptors are small numbers. A directory is a path made with make_directory
+// or one that leads to files below it; "" and "." are the current directory.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,9 +26,15 @@ class MemoryFileSystem final : public FileSystem {
     int fsync(int fd) override;
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
+    int stat(const std::string& path, FileStatus& status) override;
+    int fstat(int fd, FileStatus& status) override;
+    int list_directory(const std::string& path, std::vector<std::string>& names) override;
 
     // Test access to the contents.
     void put(const std::string& path, Bytes bytes);
+    void make_directory(const std::string& path);
+    // A file without write permission opens for reading only (EACCES otherwise).
+    void set_writable(const std::string& path, bool writable);
     bool exists(const std::string& path) const;
     const Bytes& contents(const std::string& path) const;  // empty when absent
     int open_descriptors() const { return static_cast<int>(open_.size()); }
@@ -38,8 +46,12 @@ class MemoryFileSystem final : public FileSystem {
         bool readOnly = false;
     };
     Handle* handle(int fd);
+    bool is_directory(const std::string& path) const;
+    FileStatus status_of(const std::shared_ptr<Bytes>& file) const;
 
     std::map<std::string, std::shared_ptr<Bytes>> files_;
+    std::set<std::string> directories_;
+    std::set<std::shared_ptr<Bytes>> readOnly_;
     std::map<int, Handle> open_;
     int nextFd_ = 3;
 };

@@ -1,13 +1,34 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "store/file_system.h"
 
 namespace qn {
 
+namespace {
+
+FileStatus status_of(const struct stat& st) {
+    FileStatus status;
+    status.type = S_ISREG(st.st_mode)   ? FileType::REGULAR
+                  : S_ISDIR(st.st_mode) ? FileType::DIRECTORY
+                                        : FileType::OTHER;
+    status.writable = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    status.size = st.st_size;
+    status.device = st.st_dev;
+    status.inode = st.st_ino;
+    return status;
+}
+
+}  // namespace
+
 int PosixFileSystem::open(const std::string& path, OpenMode mode) {
-    int flags = O_CLOEXEC;
+    // No file opened here may become the controlling terminal, whatever a user names.
+    int flags = O_CLOEXEC | O_NOCTTY;
     switch (mode) {
         case OpenMode::READ_ONLY:
             flags |= O_RDONLY;
@@ -57,6 +78,40 @@ off_t PosixFileSystem::file_size(int fd) {
 
 int PosixFileSystem::unlink(const std::string& path) {
     return ::unlink(path.c_str());
+}
+
+int PosixFileSystem::stat(const std::string& path, FileStatus& status) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return -1;
+    status = status_of(st);
+    return 0;
+}
+
+int PosixFileSystem::fstat(int fd, FileStatus& status) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return -1;
+    status = status_of(st);
+    return 0;
+}
+
+int PosixFileSystem::list_directory(const std::string& path, std::vector<std::string>& names) {
+    DIR* dir = ::opendir(path.c_str());  // opened close-on-exec, read-only
+    if (!dir) return -1;
+    int result = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            if (errno != 0) result = -1;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.emplace_back(entry->d_name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    errno = error;
+    return result;
 }
 
 }  // namespace qn
