@@ -71,7 +71,7 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
     context.listDirectory.clear();
     context.findWord.clear();
     context.replacementWord.clear();
-    check_word_lists();  // no command of the editor uses the answer yet
+    check_word_lists(context.files());  // no command of the editor uses the answer yet
 
     Next next = Next::Welcome;
     std::optional<InfoPageSet> page;
@@ -89,7 +89,7 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
         next = Next::Driver;
     } else if (word && same_word_ignoring_case(*word, START_WORD)) {
         block.setCurrentLevel(0);
-        const std::optional<int> setting = read_colour_setting();
+        const std::optional<int> setting = read_colour_setting(context.files());
         block.setDriveCommand(drive_command_text());
         block.setDirectoryCommand(directory_command_text(environment.currentDirectory));
         block.setStatusLineShown(1);
@@ -117,12 +117,12 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
         return;
     }
     context.setColourMode(colourMode);
-    ensure_user_file();
+    ensure_user_file(context.files());
     con.setWindow(1, 1, SCREEN_ROWS, SCREEN_COLUMNS);
     con.setTextColour(con.pick(15, 15));
     con.setBackground(con.textWindowBackground());
     run_document_driver(context, driverMode, context.resumed);
-    write_colour_setting(context.colourMode());
+    write_colour_setting(context.files(), context.colourMode());
     if (block.status() == QUIT_STATUS) show_welcome_page(con);
 }
 
