@@ -1,8 +1,8 @@
 #include "control/document_names.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+
+#include "store/file_system.h"
 
 namespace qn {
 
@@ -10,16 +10,16 @@ namespace {
 constexpr std::string_view DATA_EXTENSION = ".dat";
 }
 
-std::vector<std::string> list_document_names(const std::string& listDirectory) {
-    namespace fs = std::filesystem;
+std::vector<std::string> list_document_names(FileSystem& files, const std::string& listDirectory) {
+    std::vector<std::string> entries;
+    // A directory that cannot be read lists what was read of it before the failure, if anything.
+    (void)files.list_directory(listDirectory.empty() ? "." : listDirectory, entries);
     std::vector<std::string> names;
-    std::error_code ec;
-    fs::directory_iterator it(listDirectory.empty() ? fs::path(".") : fs::path(listDirectory), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string file = it->path().filename().string();
+    for (const std::string& file : entries) {
         if (file.size() <= DATA_EXTENSION.size() || !file.ends_with(DATA_EXTENSION)) continue;
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
+        FileStatus status;
+        if (files.stat(listDirectory + file, status) != 0 || status.type != FileType::REGULAR)
+            continue;
         names.push_back(file.substr(0, file.size() - DATA_EXTENSION.size()));
         if (names.size() == MAX_LISTED_DOCUMENTS) break;
     }

@@ -1,9 +1,7 @@
 #include "control/file_list.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "control/document_names.h"
@@ -13,6 +11,7 @@
 #include "menu/ring_menu.h"
 #include "screen/console.h"
 #include "screen/message_line.h"
+#include "store/file_system.h"
 #include "store/record_store.h"
 
 namespace qn {
@@ -148,9 +147,9 @@ int moved_highlight(int index, int count, std::uint16_t code) {
     }
 }
 
-bool file_exists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+bool file_exists(FileSystem& files, const std::string& path) {
+    FileStatus status;
+    return files.stat(path, status) == 0;
 }
 
 // F8 and COLOR/B&W: false on a monochrome adapter, where nothing changes.
@@ -161,10 +160,13 @@ bool toggle_colours(EditorContext& context) {
     return true;
 }
 
-bool same_document(const std::string& a, const std::string& b) {
+// Two names of one document: their data files are one file. A file that cannot be looked at is
+// taken for another one.
+bool same_document(FileSystem& files, const std::string& a, const std::string& b) {
     if (a == b) return true;
-    std::error_code ec;
-    return std::filesystem::equivalent(a + ".dat", b + ".dat", ec);
+    FileStatus first, second;
+    return files.stat(a + ".dat", first) == 0 && files.stat(b + ".dat", second) == 0 &&
+           first.device == second.device && first.inode == second.inode;
 }
 
 // DELETE: the index file first, then the data file; failures are not reported. The open
@@ -173,7 +175,8 @@ void delete_document(EditorContext& context, const std::string& name) {
     const std::string base = context.listDirectory + name;
     RecordStore& store = context.store();
     DocumentSlot& slot = store.slot(OPEN_SLOT);
-    if (slot.isOpen() && same_document(slot.baseName, base)) store.close_document(OPEN_SLOT);
+    if (slot.isOpen() && same_document(context.files(), slot.baseName, base))
+        store.close_document(OPEN_SLOT);
     context.files().unlink(base + ".idx");
     context.files().unlink(base + ".dat");
 }
@@ -186,7 +189,8 @@ bool is_menu_key(const KeyEvent& k) {
 
 int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
     Console& con = context.console();
-    const std::vector<std::string> names = list_document_names(context.listDirectory);
+    const std::vector<std::string> names =
+        list_document_names(context.files(), context.listDirectory);
     const int count = static_cast<int>(names.size());
     ListScreen screen(con, mode, names);
     screen.drawAll(context.listDirectory);
@@ -242,7 +246,7 @@ int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
         if (count == 0) continue;
         if (k.ch == '\r') {
             const std::string& name = names[highlight];
-            if (!file_exists(context.listDirectory + name + ".idx")) {
+            if (!file_exists(context.files(), context.listDirectory + name + ".idx")) {
                 showMessage(con, MISSING_INDEX, MESSAGE_ENTER);
                 screen.redrawTop(title);
                 continue;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
+#include "store/fault_file_system.h"
+#include "store/file_system.h"
+#include "store/memory_file_system.h"
 #include "support/scratch_dir.h"
 
 namespace qn {
@@ -14,35 +18,59 @@ void touch(const std::filesystem::path& p) {
     std::ofstream(p) << "x";
 }
 
-TEST(DocumentNames, ListsDataFilesSortedByByteWithFullNames) {
+struct DocumentNames : ::testing::Test {
+    PosixFileSystem files;
+};
+
+TEST_F(DocumentNames, ListsDataFilesSortedByByteWithFullNames) {
     ScratchDir dir;
     for (const char* f : {"beta.dat", "Alpha.dat", "alpha.dat", "a_very_long_document_name.dat",
                           "notes.txt", "x.idx", "two.parts.dat", ".dat", "data"})
         touch(dir.path() / f);
     std::filesystem::create_directory(dir.path() / "folder.dat");
 
-    EXPECT_EQ(list_document_names(dir.prefix()),
+    EXPECT_EQ(list_document_names(files, dir.prefix()),
               (std::vector<std::string>{"Alpha", "a_very_long_document_name", "alpha", "beta",
                                         "two.parts"}));
 }
 
-TEST(DocumentNames, EmptyPrefixMeansCurrentDirectoryAndMissingDirectoryListsNothing) {
+TEST_F(DocumentNames, EmptyPrefixMeansCurrentDirectoryAndMissingDirectoryListsNothing) {
     ScratchDir dir;
     touch(dir.path() / "here.dat");
     CurrentDirectory inside(dir.path());
-    EXPECT_EQ(list_document_names(""), std::vector<std::string>{"here"});
-    EXPECT_TRUE(list_document_names("no/such/dir/").empty());
+    EXPECT_EQ(list_document_names(files, ""), std::vector<std::string>{"here"});
+    EXPECT_TRUE(list_document_names(files, "no/such/dir/").empty());
 }
 
-TEST(DocumentNames, StopsAfterSeventyTwoDocuments) {
+TEST_F(DocumentNames, StopsAfterSeventyTwoDocuments) {
     ScratchDir dir;
     for (int i = 0; i < 80; ++i) touch(dir.path() / ("d" + std::to_string(100 + i) + ".dat"));
-    auto names = list_document_names(dir.prefix());
+    auto names = list_document_names(files, dir.prefix());
     EXPECT_EQ(names.size(), 72u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
-TEST(DocumentNames, TypedNameIsCutAtTwelveCharactersAndAtDotOrSpace) {
+TEST(DocumentNamesInMemory, ADirectoryThatCannotBeReadListsNothing) {
+    MemoryFileSystem memory;
+    memory.put("docs/one.dat", {});
+    memory.put("docs/two.dat", {});
+    FaultFileSystem files(memory);
+    EXPECT_EQ(list_document_names(files, "docs/"), (std::vector<std::string>{"one", "two"}));
+    files.fail(FileCall::LIST_DIRECTORY, 1, EACCES);
+    EXPECT_TRUE(list_document_names(files, "docs/").empty());
+}
+
+TEST(DocumentNamesInMemory, ADataFileThatCannotBeLookedAtIsLeftOut) {
+    MemoryFileSystem memory;
+    memory.put("one.dat", {});
+    memory.put("two.dat", {});
+    memory.make_directory("sub.dat");
+    FaultFileSystem files(memory);
+    files.fail(FileCall::STAT, 1, EIO);  // one.dat: the memory listing is in byte order
+    EXPECT_EQ(list_document_names(files, ""), std::vector<std::string>{"two"});
+}
+
+TEST_F(DocumentNames, TypedNameIsCutAtTwelveCharactersAndAtDotOrSpace) {
     struct Case {
         const char* typed;
         const char* name;
@@ -61,7 +89,7 @@ TEST(DocumentNames, TypedNameIsCutAtTwelveCharactersAndAtDotOrSpace) {
     for (const Case& c : cases) EXPECT_EQ(typed_document_name(c.typed), c.name) << c.typed;
 }
 
-TEST(DocumentNames, ValidNamesStayInsideTheListDirectory) {
+TEST_F(DocumentNames, ValidNamesStayInsideTheListDirectory) {
     EXPECT_TRUE(valid_document_name("notes"));
     EXPECT_FALSE(valid_document_name(""));
     EXPECT_FALSE(valid_document_name("../up"));

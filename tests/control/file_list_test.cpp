@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <initializer_list>
 
 #include "screen/message_line.h"
+#include "store/fault_file_system.h"
+#include "store/memory_file_system.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
 
@@ -24,6 +27,11 @@ class FileListTest : public ::testing::Test, public EditorFixture {
     int show(int mode = LIST_AT_START) { return show_file_list(context, mode, chosen); }
     std::string chosen;
 };
+
+std::string missing_index_line() {
+    return messageLineText(
+        "Missing a .idx file, one must be rebuilt using IDX_MEND.    Press [Enter]", MESSAGE_ENTER);
+}
 
 std::string numbered(int i) {
     return (i < 10 ? "d0" : "d") + std::to_string(i);
@@ -84,10 +92,7 @@ TEST_F(FileListTest, ADocumentWithoutIndexStaysListedButCannotBeOpened) {
     listedName("other");
     keys.pushCode(key::ENTER);
     EXPECT_THROW(show(), ScriptExhausted);
-    EXPECT_EQ(
-        row(2, 2, 79),
-        messageLineText("Missing a .idx file, one must be rebuilt using IDX_MEND.    Press [Enter]",
-                        MESSAGE_ENTER));
+    EXPECT_EQ(row(2, 2, 79), missing_index_line());
 
     keys.pushCode(key::ENTER).pushCode(key::ENTER).pushCode(key::DOWN).pushCode(key::ENTER);
     EXPECT_EQ(show(), LIST_CHOSEN);
@@ -203,6 +208,40 @@ TEST_F(FileListTest, ChangeDirectoryListsTheOtherDirectory) {
     keys.pushCode(key::ENTER);
     EXPECT_EQ(show(), LIST_CHANGED);
     EXPECT_EQ(context.listDirectory, "");
+}
+
+// The list on a file system that fails on demand: what a user sees when the directory or an
+// index file cannot be looked at.
+class FileListFaultTest : public ::testing::Test, public EditorConsole {
+  protected:
+    FileListFaultTest() {
+        for (const char* name : {"alpha.dat", "alpha.idx"}) memory.put(name, {});
+    }
+    int show() { return show_file_list(context, LIST_AT_START, chosen); }
+
+    MemoryFileSystem memory;
+    FaultFileSystem files{memory};
+    EditorContext context{console, block, printer, files};
+    std::string chosen;
+};
+
+TEST_F(FileListFaultTest, ADirectoryThatCannotBeReadShowsNoFiles) {
+    files.fail(FileCall::LIST_DIRECTORY, 1, EIO);
+    keys.pushCode(key::ENTER);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(9, 9, 70), "THERE ARE NO FILES ON THIS DIRECTORY PRESS [ESC] TO CONTINUE. ");
+
+    keys.pushCode(key::ENTER);  // readable again
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, "alpha");
+}
+
+TEST_F(FileListFaultTest, AnIndexFileThatCannotBeLookedAtIsNotOpened) {
+    files.fail(FileCall::STAT, 2, EIO);  // after alpha.dat's for the list: alpha.idx's
+    keys.pushCode(key::ENTER);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(2, 2, 79), missing_index_line());
+    EXPECT_TRUE(chosen.empty());
 }
 
 }  // namespace

@@ -44,24 +44,28 @@ class TypedKeys final : public ConsoleBackend {
     ScriptedBackend& keys_;
 };
 
-struct EditorFixture {
-    EditorFixture() : inside(dir.path()) {}
-
-    ScratchDir dir;
-    CurrentDirectory inside;
+// What an editor context runs on besides its file system.
+struct EditorConsole {
     ScriptedBackend keys;
     TypedKeys typed{keys};
     Console console{typed};
     HandoffBlock block;
     AcceptingPrintDevice device;
     Printer printer{console, device};
-    PosixFileSystem files;
-    EditorContext context{console, block, printer, files};
 
     // The text of screen row `row` as last presented, columns first..last.
     std::string row(int r, int first = 1, int last = SCREEN_COLUMNS) const {
         return keys.lastGrid().rowText(r, first, last);
     }
+};
+
+struct EditorFixture : EditorConsole {
+    EditorFixture() : inside(dir.path()) {}
+
+    ScratchDir dir;
+    CurrentDirectory inside;
+    PosixFileSystem files;
+    EditorContext context{console, block, printer, files};
 };
 
 // Writes an empty file (a stand-in data or index file where only the name matters).
