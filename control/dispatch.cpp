@@ -35,7 +35,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
         return;
     }
     if (const int section = help_section_for_code(code)) {
-        show_help(console, section, context_.helpSearchList);
+        show_help(console, context_.files(), section, context_.helpSearchList);
         afterFullScreenView();
         return;
     }

@@ -136,7 +136,7 @@ class Driver {
                 break;
             default:
                 if (const int section = help_section_for_code(choice)) {
-                    show_help(con_, section, context_.helpSearchList);
+                    show_help(con_, context_.files(), section, context_.helpSearchList);
                     justLeftDocument_ = false;
                 }
                 break;

@@ -1,8 +1,9 @@
 #include "menu/help_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
+
+#include "store/file_system.h"
 
 namespace qn {
 
@@ -13,10 +14,26 @@ constexpr char TOPIC_MARK = '*';
 constexpr char CTRL_Z = 26;
 constexpr char END_BYTE = static_cast<char>(255);
 // Help texts are small; a file beyond this is read only this far rather than filling memory.
-constexpr std::uintmax_t MAX_HELP_FILE_BYTES = 16 * 1024 * 1024;
+constexpr off_t MAX_HELP_FILE_BYTES = 16 * 1024 * 1024;
 
 bool endsFile(char c) {
     return c == CTRL_Z || c == END_BYTE;
+}
+
+// Up to `size` bytes from the start of the open file (fewer when it ends sooner), or nothing
+// when a read fails.
+std::optional<std::string> read_start(FileSystem& files, int fd, off_t size) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            files.pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return bytes;
 }
 
 }  // namespace
@@ -91,22 +108,21 @@ std::vector<std::filesystem::path> help_search_dirs() {
     return dirs;
 }
 
-std::optional<std::string> read_help_file(const std::vector<std::filesystem::path>& dirs) {
+std::optional<std::string> read_help_file(FileSystem& files,
+                                          const std::vector<std::filesystem::path>& dirs) {
     for (const auto& dir : dirs) {
-        std::error_code ec;
-        const auto path = dir / HELP_FILE_NAME;
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        const std::string path = (dir / HELP_FILE_NAME).string();
+        // Only a regular file is opened: a pipe or device of that name could block the open.
+        FileStatus status;
+        if (files.stat(path, status) != 0 || status.type != FileType::REGULAR) continue;
         // Read-only: the help may be installed where the user cannot write.
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        const std::uintmax_t size =
-            std::min(std::filesystem::file_size(path, ec), MAX_HELP_FILE_BYTES);
-        if (ec) continue;
-        std::string bytes(static_cast<std::size_t>(size), '\0');
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        if (in.bad()) continue;
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-        return bytes;
+        const int fd = files.open(path, OpenMode::READ_ONLY);
+        if (fd < 0) continue;
+        const off_t size = files.file_size(fd);
+        std::optional<std::string> bytes;
+        if (size >= 0) bytes = read_start(files, fd, std::min(size, MAX_HELP_FILE_BYTES));
+        files.close(fd);
+        if (bytes) return bytes;
     }
     return std::nullopt;
 }

@@ -15,6 +15,8 @@
 
 namespace qn {
 
+class FileSystem;
+
 inline constexpr std::string_view HELP_FILE_NAME = "HELPSELF.QNF";
 inline constexpr int HELP_ENTRY_COUNT = 20;  // the index page and topics A to S
 inline constexpr int HELP_TOPIC_COUNT = 19;
@@ -46,7 +48,9 @@ std::string load_help_page(std::string_view file, std::int32_t offset);
 // share/quillnest beside the running program's bin directory, then the program's own directory.
 std::vector<std::filesystem::path> help_search_dirs();
 
-// The bytes of the first readable HELPSELF.QNF in `dirs`, or nothing when none can be read.
-std::optional<std::string> read_help_file(const std::vector<std::filesystem::path>& dirs);
+// The bytes of the first readable HELPSELF.QNF in `dirs`, read through `files`, or nothing when
+// none can be read.
+std::optional<std::string> read_help_file(FileSystem& files,
+                                          const std::vector<std::filesystem::path>& dirs);
 
 }  // namespace qn

@@ -144,8 +144,9 @@ void HelpViewer::run() {
 
 }  // namespace
 
-bool show_help(Console& con, int section, const std::vector<std::filesystem::path>& searchDirs) {
-    std::optional<std::string> file = read_help_file(searchDirs);
+bool show_help(Console& con, FileSystem& files, int section,
+               const std::vector<std::filesystem::path>& searchDirs) {
+    std::optional<std::string> file = read_help_file(files, searchDirs);
     if (!file) {
         showMessage(con, MISSING_FILE_MESSAGE, MESSAGE_ENTER);
         return false;
@@ -158,8 +159,8 @@ bool show_help(Console& con, int section, const std::vector<std::filesystem::pat
     return true;
 }
 
-bool show_help(Console& con, int section) {
-    return show_help(con, section, help_search_dirs());
+bool show_help(Console& con, FileSystem& files, int section) {
+    return show_help(con, files, section, help_search_dirs());
 }
 
 }  // namespace qn

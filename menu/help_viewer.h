@@ -10,18 +10,22 @@
 
 namespace qn {
 
+class FileSystem;
+
 inline constexpr int HELP_SCROLL_LINES = 19;
 inline constexpr int HELP_FIRST_PAGE_ROW = 3;
 inline constexpr int HELP_LAST_PAGE_ROW = 24;
 
 // Shows help section `section` (1 tree editing, 2 text editing, 3 files, 4 navigation,
 // 5 overview, 6 modes and search; help_section_for_code maps the HELP items' codes). The file is
-// looked for in `searchDirs` in order. Returns false, after telling the user, when no help file
-// could be read. A section the file does not hold shows an empty page until Esc.
-bool show_help(Console& con, int section, const std::vector<std::filesystem::path>& searchDirs);
+// looked for in `searchDirs` in order and read through `files`. Returns false, after telling the
+// user, when no help file could be read. A section the file does not hold shows an empty page
+// until Esc.
+bool show_help(Console& con, FileSystem& files, int section,
+               const std::vector<std::filesystem::path>& searchDirs);
 
 // The same with the usual places: current directory, installed data directory, program's
 // directory.
-bool show_help(Console& con, int section);
+bool show_help(Console& con, FileSystem& files, int section);
 
 }  // namespace qn

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 
 #include "menu/help_file.h"
 #include "screen/scripted_backend.h"
+#include "store/fault_file_system.h"
+#include "store/file_system.h"
+#include "store/memory_file_system.h"
 
 namespace qn {
 namespace {
@@ -32,7 +36,7 @@ class HelpViewerTest : public ::testing::Test {
     }
     // The screen as shown when the viewer waited for the key after the script.
     CellGrid shownAfterKeys(int section) {
-        EXPECT_THROW(show_help(con, section, {dir}), ScriptExhausted);
+        EXPECT_THROW(show_help(con, files, section, {dir}), ScriptExhausted);
         return keys.lastGrid();
     }
     // Page text of a screen row, from column 2, without trailing blanks.
@@ -44,6 +48,7 @@ class HelpViewerTest : public ::testing::Test {
     fs::path dir;
     ScriptedBackend keys;
     Console con{keys};
+    PosixFileSystem files;
 };
 
 const std::string THREE_TOPICS =
@@ -139,7 +144,7 @@ TEST_F(HelpViewerTest, EscLeavesAndGivesTheCursorBack) {
     writeHelp(THREE_TOPICS);
     con.showCursor(true);
     keys.pushText("A").pushCode(key::ESC);
-    EXPECT_TRUE(show_help(con, 1, {dir}));
+    EXPECT_TRUE(show_help(con, files, 1, {dir}));
     EXPECT_TRUE(con.cursor().visible);
     EXPECT_EQ(keys.keysLeft(), 0u);
 }
@@ -154,7 +159,7 @@ TEST_F(HelpViewerTest, SectionTheFileDoesNotHoldShowsAClearPage) {
 
 TEST_F(HelpViewerTest, MissingFileIsReportedAndNothingIsShown) {
     keys.pushCode(key::ENTER);
-    EXPECT_FALSE(show_help(con, 1, {dir, dir / "nowhere"}));
+    EXPECT_FALSE(show_help(con, files, 1, {dir, dir / "nowhere"}));
     EXPECT_NE(con.grid().rowText(2).find("CAN NOT FIND THE HELPSELF.QNF FILE."), std::string::npos);
     EXPECT_NE(con.grid().rowText(2).find("PRESS [ENTER] TO CONTINUE."), std::string::npos);
     EXPECT_EQ(keys.keysLeft(), 0u);
@@ -164,10 +169,56 @@ TEST_F(HelpViewerTest, FirstDirectoryHoldingTheFileWins) {
     const fs::path second = dir / "second";
     fs::create_directory(second);
     std::ofstream(second / HELP_FILE_NAME) << "#s\nfrom second\n";
-    EXPECT_EQ(read_help_file({dir, second}), "#s\nfrom second\n");
+    EXPECT_EQ(read_help_file(files, {dir, second}), "#s\nfrom second\n");
     writeHelp("#s\nfrom first\n");
-    EXPECT_EQ(read_help_file({dir, second}), "#s\nfrom first\n");
-    EXPECT_EQ(read_help_file({dir / "nowhere"}), std::nullopt);
+    EXPECT_EQ(read_help_file(files, {dir, second}), "#s\nfrom first\n");
+    EXPECT_EQ(read_help_file(files, {dir / "nowhere"}), std::nullopt);
+}
+
+MemoryFileSystem::Bytes bytes(std::string_view text) {
+    return MemoryFileSystem::Bytes(text.begin(), text.end());
+}
+
+// A help file that cannot be looked at, opened or read is passed over for the next place.
+TEST(HelpFileFaults, AnUnreadableHelpFileGivesWayToTheNextPlace) {
+    struct Case {
+        FileCall call;
+        int error;
+    } cases[] = {{FileCall::STAT, EIO},
+                 {FileCall::OPEN, EACCES},
+                 {FileCall::FILE_SIZE, EIO},
+                 {FileCall::PREAD, EIO}};
+    for (const Case& c : cases) {
+        MemoryFileSystem memory;
+        memory.put("first/HELPSELF.QNF", bytes("#s\nfrom first\n"));
+        memory.put("second/HELPSELF.QNF", bytes("#s\nfrom second\n"));
+        FaultFileSystem files(memory);
+        files.fail(c.call, 1, c.error);
+        EXPECT_EQ(read_help_file(files, {"first", "second"}), "#s\nfrom second\n")
+            << static_cast<int>(c.call);
+        EXPECT_EQ(memory.open_descriptors(), 0) << static_cast<int>(c.call);
+    }
+}
+
+TEST(HelpFileFaults, OnlyARegularFileIsTakenForTheHelpFile) {
+    MemoryFileSystem memory;
+    memory.make_directory("first/HELPSELF.QNF");
+    memory.put("second/HELPSELF.QNF", bytes("#s\nfrom second\n"));
+    EXPECT_EQ(read_help_file(memory, {"first", "second"}), "#s\nfrom second\n");
+    EXPECT_EQ(read_help_file(memory, {"first"}), std::nullopt);
+}
+
+TEST(HelpFileFaults, AHelpFileThatCannotBeReadIsReportedAsMissing) {
+    MemoryFileSystem memory;
+    memory.put("data/HELPSELF.QNF", bytes("#s\nhelp\n"));
+    FaultFileSystem files(memory);
+    files.fail(FileCall::PREAD, 1, EIO);
+    ScriptedBackend keys;
+    Console con{keys};
+    keys.pushCode(key::ENTER);
+    EXPECT_FALSE(show_help(con, files, 1, {"data"}));
+    EXPECT_NE(con.grid().rowText(2).find("CAN NOT FIND THE HELPSELF.QNF FILE."), std::string::npos);
+    EXPECT_EQ(keys.keysLeft(), 0u);
 }
 
 }  // namespace
