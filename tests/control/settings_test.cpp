@@ -7,9 +7,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "control/handoff_block.h"
+#include "control/startup.h"
 #include "store/fault_file_system.h"
 #include "store/file_system.h"
 #include "store/memory_file_system.h"
+#include "support/editor_fixture.h"
 
 namespace qn {
 namespace {
@@ -161,6 +164,27 @@ TEST(SettingsFaults, AWordListWhoseStatusCannotBeReadIsMissing) {
     EXPECT_EQ(check_word_lists(files), 1);
     files.fail(FileCall::STAT, 14, EIO);  // COMMON.QNF, the last one looked at
     EXPECT_EQ(check_word_lists(files), 0);
+}
+
+// The whole run on a disk that takes no more writes: the colours the user chose are not kept,
+// and the run ends as usual.
+TEST(SettingsFaults, AColourSettingThatCannotBeWrittenEndsTheRunAsUsual) {
+    EditorConsole ui;
+    MemoryFileSystem memory;
+    memory.put(COLOUR_SETTING_FILE, bytes(std::string_view("\0", 1)));
+    memory.put(USER_FILE, {});
+    FaultFileSystem files(memory);
+    EditorContext context{ui.console, ui.block, ui.printer, files};
+    files.fail(FileCall::PWRITE, 1, ENOSPC, FaultFileSystem::Fault::ERROR, /*repeat=*/true);
+    ui.keys.pushCode(key::F8);                                      // black and white
+    ui.keys.pushCode(key::ESC).pushChar('X').pushCode(key::ENTER);  // EXIT, the welcome page
+    run_editor(context, START_FRESH, "QN", StartEnvironment{"/", false});
+    EXPECT_EQ(ui.keys.keysLeft(), 0u);
+    EXPECT_EQ(context.colourMode(), MODE_BLACK_WHITE);
+    EXPECT_EQ(ui.block.status(), QUIT_STATUS);
+    EXPECT_EQ(files.calls(FileCall::PWRITE), 1u) << "the setting was tried";
+    EXPECT_EQ(memory.contents(COLOUR_SETTING_FILE), bytes(std::string_view("\0", 1)));
+    EXPECT_EQ(memory.open_descriptors(), 0);
 }
 
 }  // namespace
