@@ -92,6 +92,9 @@ class EditingEngine {
     // `row` + 1, or the window scrolls up one line at the bottom row (true then); the caller
     // paints the new line.
     bool stepRowDown(CursorState& cursor);
+    // `row` - 1, or at the top row the window scrolls down one line and the cursor's line is
+    // painted there.
+    void stepRowUp(CursorState& cursor);
     // Inserts `count` spaces before the cursor; false (and nothing) when they do not fit.
     bool insertSpaces(int count);
 

@@ -74,6 +74,15 @@ bool EditingEngine::stepRowDown(CursorState& cursor) {
     return true;
 }
 
+void EditingEngine::stepRowUp(CursorState& cursor) {
+    if (cursor.row > 1) {
+        --cursor.row;
+        return;
+    }
+    console_.scrollDown(1);
+    view_.paintLine(1, lineStartOffset(buffer_));
+}
+
 void EditingEngine::left(CursorState& cursor) {
     if (cursor.column > 1) {
         --cursor.column;
@@ -91,12 +100,7 @@ void EditingEngine::left(CursorState& cursor) {
     --cursor.lineNumber;
     cursor.column = LINE_WIDTH;
     settleCursor(buffer_, cursor);
-    if (cursor.row > 1) {
-        --cursor.row;
-    } else {
-        console_.scrollDown(1);
-        view_.paintLine(1, lineStartOffset(buffer_));
-    }
+    stepRowUp(cursor);
 }
 
 void EditingEngine::right(CursorState& cursor) {
@@ -123,12 +127,7 @@ void EditingEngine::up(CursorState& cursor) {
     if (!toPreviousLineStart(buffer_)) return;
     toColumn(buffer_, cursor, cursor.column);
     --cursor.lineNumber;
-    if (cursor.row > 1) {
-        --cursor.row;
-    } else {
-        console_.scrollDown(1);
-        view_.paintLine(1, lineStartOffset(buffer_));
-    }
+    stepRowUp(cursor);
 }
 
 void EditingEngine::down(CursorState& cursor) {
