@@ -89,6 +89,10 @@ class EditingEngine {
     void overwriteAtRightEdge(CursorState& cursor, std::uint8_t c);
     void carryToNextLine(CursorState& cursor, std::string& pending);
     void wrapInsideLine(CursorState& cursor);
+    // After a wrap put its break at position `breakAt` of the line the cursor was at `position`
+    // on: a cursor past the break follows the carried word down, and the paragraph reflows from
+    // the new line.
+    ReflowResult settleAfterWrap(CursorState& cursor, int breakAt, int position);
     // `row` + 1, or the window scrolls up one line at the bottom row (true then); the caller
     // paints the new line.
     bool stepRowDown(CursorState& cursor);

@@ -88,6 +88,19 @@ void EditingEngine::overwriteTyped(CursorState& cursor, std::uint8_t c) {
     cursor.pastEnd = buffer_.atLineEnd() ? 1 : 0;
 }
 
+ReflowResult EditingEngine::settleAfterWrap(CursorState& cursor, int breakAt, int position) {
+    if (breakAt < position) {
+        cursor.column = position - breakAt;
+        ++cursor.lineNumber;
+        stepRowDown(cursor);
+    }
+    // The carried word joins the next line if the paragraph goes on there.
+    const ReflowResult result =
+        reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
+    settleCursor(buffer_, cursor);
+    return result;
+}
+
 // The line has just grown to 76 characters with the cursor inside it.
 void EditingEngine::wrapInsideLine(CursorState& cursor) {
     const int p = cursorPosition(buffer_);
@@ -110,15 +123,7 @@ void EditingEngine::wrapInsideLine(CursorState& cursor) {
     }
     const int position = p + (inserted && p >= breakAt ? 1 : 0);
     const bool moved = breakAt < position;
-    if (moved) {
-        cursor.column = position - breakAt;
-        ++cursor.lineNumber;
-        stepRowDown(cursor);
-    }
-    // The carried word joins the next line if the paragraph goes on there.
-    const ReflowResult result =
-        reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
-    settleCursor(buffer_, cursor);
+    const ReflowResult result = settleAfterWrap(cursor, breakAt, position);
     const int originalStart = moved ? previousLineStart(buffer_) : lineStartOffset(buffer_);
     // The break added a line; unless a join took one away, the lines below moved down.
     view_.paintLinesThrough(moved ? cursor.row - 1 : cursor.row, originalStart,
@@ -148,12 +153,8 @@ void EditingEngine::typeAtRightEdge(CursorState& cursor, std::uint8_t c) {
     } else {
         buffer_.replaceAt(breakAt - p, SOFT_BREAK);
     }
-    cursor.column = position - breakAt;
-    ++cursor.lineNumber;
-    stepRowDown(cursor);
-    const ReflowResult result =
-        reflowParagraph(buffer_, breakAt - position + 1, ReflowMode::WholeParagraph);
-    settleCursor(buffer_, cursor);
+    // The break lies left of the cursor here, so the cursor always goes down with the word.
+    const ReflowResult result = settleAfterWrap(cursor, breakAt, position);
     view_.paintLinesThrough(cursor.row - 1, previousLineStart(buffer_),
                             std::max(result.lastChanged, 0), result.lineChange != -1);
 }
