@@ -61,6 +61,38 @@ Sample sample() {
     return builder.make();
 }
 
+// Record b's body mark overwritten: "\x08bee" becomes "xbee".
+void remove_body_mark(Sample& s) {
+    s.dat[s.block(s.bFirst) + 67] = 'x';
+}
+
+void put16(Bytes& b, std::size_t at, std::uint16_t v) {
+    be::put16(&b[at], v);
+}
+void put32(Bytes& b, std::size_t at, std::uint32_t v) {
+    be::put32(&b[at], v);
+}
+
+// Record a's continuation list names its first continuation block twice.
+void loop_continuation_list(Sample& s) {
+    const std::uint16_t first = be::get16(&s.dat[s.block(s.aFirst) + 1]);
+    put16(s.dat, s.block(s.aFirst) + 3, first);
+}
+
+// A sample's files on a disk of their own, named in a store over that disk.
+class SampleOnDisk : public ::testing::Test {
+  protected:
+    void put(const Sample& s) {
+        disk.put("doc.idx", s.idx);
+        disk.put("doc.dat", s.dat);
+        store.set_base_name(OPEN_SLOT, "doc");
+    }
+
+    MemoryFileSystem disk;
+    RecordStore store{disk};
+    std::unique_ptr<RecordBuffer> buffer = std::make_unique<RecordBuffer>();
+};
+
 struct Damage {
     const char* name;
     std::function<void(Sample&)> apply;
@@ -68,20 +100,16 @@ struct Damage {
     const char* problem;  // a part of the checker's line
 };
 
-class DamagedFiles : public ::testing::TestWithParam<Damage> {};
+class DamagedFiles : public SampleOnDisk, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedFiles, AreReportedAndNeverCrashOrHang) {
     Sample s = sample();
     GetParam().apply(s);
-    MemoryFileSystem disk;
-    disk.put("doc.idx", s.idx);
-    disk.put("doc.dat", s.dat);
+    put(s);
 
     auto problems = check_document(disk, "doc");
     EXPECT_THAT(problems, Contains(HasSubstr(GetParam().problem)));
 
-    RecordStore store(disk);
-    store.set_base_name(OPEN_SLOT, "doc");
     const int opened = store.open_document(OPEN_SLOT);
     if (!GetParam().opens) {
         EXPECT_EQ(opened, DAMAGED_DOCUMENT);
@@ -90,7 +118,6 @@ TEST_P(DamagedFiles, AreReportedAndNeverCrashOrHang) {
         return;
     }
     ASSERT_EQ(opened, 0);
-    auto buffer = std::make_unique<RecordBuffer>();
     for (std::uint32_t n = 0; n <= 6; ++n) {
         RecordNumber number(n);
         if (store.load_record(OPEN_SLOT, number, *buffer) == 0) {
@@ -106,13 +133,6 @@ TEST_P(DamagedFiles, AreReportedAndNeverCrashOrHang) {
         }
         store.record_level(number);
     }
-}
-
-void put16(Bytes& b, std::size_t at, std::uint16_t v) {
-    be::put16(&b[at], v);
-}
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    be::put32(&b[at], v);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,12 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                true, "not sorted"},
         Damage{"FirstBlockPastTheDataFile", [](Sample& s) { put16(s.idx, s.entry(1) + 8, 5000); },
                true, "first block 5000 lies outside the data file"},
-        Damage{"LoopInAContinuationList",
-               [](Sample& s) {
-                   std::uint16_t first = be::get16(&s.dat[s.block(s.aFirst) + 1]);
-                   put16(s.dat, s.block(s.aFirst) + 3, first);
-               },
-               true, "twice"},
+        Damage{"LoopInAContinuationList", loop_continuation_list, true, "twice"},
         Damage{"ContinuationPastTheDataFile",
                [](Sample& s) { put16(s.dat, s.block(s.aFirst) + 1, 9999); }, true,
                "continuation block 9999 lies outside"},
@@ -156,8 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                    s.idx[s.item(s.items() - 1) + 4] = 1;
                },
                true, "not the zero terminator"},
-        Damage{"TextWithoutBodyMark", [](Sample& s) { s.dat[s.block(s.bFirst) + 67] = 'x'; }, true,
-               "no body mark"},
+        Damage{"TextWithoutBodyMark", remove_body_mark, true, "no body mark"},
         Damage{"DeletedMarker", [](Sample& s) { s.dat[s.block(s.bFirst)] = 0; }, true,
                "has marker 0x00"},
         Damage{"ParentsDisagree", [](Sample& s) { put32(s.idx, s.entry(2) + 4, 2); }, true,
@@ -177,31 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
                true, "is free in the block map"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DamagedText, ATextWithoutItsBodyMarkLoadsAsAllBody) {
+class DamagedText : public SampleOnDisk {};
+
+TEST_F(DamagedText, ATextWithoutItsBodyMarkLoadsAsAllBody) {
     Sample s = sample();
-    s.dat[s.block(s.bFirst) + 67] = 'x';  // "\x08bee" becomes "xbee"
-    MemoryFileSystem disk;
-    disk.put("doc.idx", s.idx);
-    disk.put("doc.dat", s.dat);
-    RecordStore store(disk);
-    store.set_base_name(OPEN_SLOT, "doc");
+    remove_body_mark(s);
+    put(s);
     ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
-    auto buffer = std::make_unique<RecordBuffer>();
     ASSERT_EQ(store.load_record(OPEN_SLOT, s.b, *buffer), 0);
     EXPECT_EQ(buffer->textView(), "\x08xbee");
 }
 
-TEST(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
+TEST_F(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
     Sample s = sample();
-    std::uint16_t first = be::get16(&s.dat[s.block(s.aFirst) + 1]);
-    put16(s.dat, s.block(s.aFirst) + 3, first);
-    MemoryFileSystem disk;
-    disk.put("doc.idx", s.idx);
-    disk.put("doc.dat", s.dat);
-    RecordStore store(disk);
-    store.set_base_name(OPEN_SLOT, "doc");
+    loop_continuation_list(s);
+    put(s);
     ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
-    auto buffer = std::make_unique<RecordBuffer>();
     ASSERT_EQ(store.load_record(OPEN_SLOT, s.a, *buffer), 0);
     EXPECT_EQ(buffer->blockCount(), 2);
     EXPECT_EQ(buffer->textLength(), 445 + 511);
