@@ -55,10 +55,8 @@ TEST_P(FaultTable, EndsWithItsDiagnostic) {
 }
 
 const auto nothing = std::function<void(Faults&)>{};
-void grow_root(Faults& f) {
-    f.save_root(1000);
-}
-void same_size(Faults& f) {
+// The root saved with 1000 bytes: it grows to two blocks, or is saved again at that size.
+void save_two_blocks(Faults& f) {
     f.save_root(1000);
 }
 void lookup(Faults& f) {
@@ -103,14 +101,14 @@ void compact(Faults& f) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FaultTable,
-    ::testing::Values(FaultCase{"BlockMapWrite", nothing, FileCall::PWRITE, 1, ENOSPC, grow_root,
-                                "Map!: No space left on device"},
-                      FaultCase{"FirstBlockHead", grow_root, FileCall::PWRITE, 1, EIO, same_size,
-                                "Fwrt_first!: Input/output error"},
-                      FaultCase{"FirstBlockText", grow_root, FileCall::PWRITE, 2, EIO, same_size,
-                                "Fwrt_first2!: Input/output error"},
-                      FaultCase{"ContinuationBlock", grow_root, FileCall::PWRITE, 3, ENOSPC,
-                                same_size, "Fwrite2!: No space left on device"},
+    ::testing::Values(FaultCase{"BlockMapWrite", nothing, FileCall::PWRITE, 1, ENOSPC,
+                                save_two_blocks, "Map!: No space left on device"},
+                      FaultCase{"FirstBlockHead", save_two_blocks, FileCall::PWRITE, 1, EIO,
+                                save_two_blocks, "Fwrt_first!: Input/output error"},
+                      FaultCase{"FirstBlockText", save_two_blocks, FileCall::PWRITE, 2, EIO,
+                                save_two_blocks, "Fwrt_first2!: Input/output error"},
+                      FaultCase{"ContinuationBlock", save_two_blocks, FileCall::PWRITE, 3, ENOSPC,
+                                save_two_blocks, "Fwrite2!: No space left on device"},
                       FaultCase{"LookupPage", nothing, FileCall::PREAD, 1, EIO, lookup,
                                 "Read Value: : Input/output error"},
                       FaultCase{"FirstBlockRead", nothing, FileCall::PREAD, 2, EIO, load,
@@ -131,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Open again: : Too many open files"},
                       FaultCase{"GrowthWrite", nothing, FileCall::PWRITE, 1, ENOSPC, nine_blocks,
                                 "1!: No space left on device"},
-                      FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, same_size,
+                      FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, save_two_blocks,
                                 "Sync: : Input/output error"},
                       FaultCase{"CompactionCut", nothing, FileCall::PWRITE, 1000, EIO, compact,
                                 "Map!: Input/output error"},
