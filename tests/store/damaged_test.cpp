@@ -10,6 +10,7 @@
 #include "store/index_layout.h"
 #include "store/store_error.h"
 #include "support/store_fixture.h"
+#include "support/unopened_store.h"
 
 namespace qn {
 namespace {
@@ -212,17 +213,9 @@ TEST_F(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
     EXPECT_EQ(buffer->textLength(), 445 + 511);
 }
 
-}  // namespace
-}  // namespace qn
+class DamagedBuffer : public ::testing::Test, public test::UnopenedStore {};
 
-namespace qn {
-namespace {
-
-TEST(DamagedBuffer, ATreeMapWithAnItemPerBlockTakesNoNewRecord) {
-    MemoryFileSystem disk;
-    RecordStore store(disk);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
+TEST_F(DamagedBuffer, ATreeMapWithAnItemPerBlockTakesNoNewRecord) {
     ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
     store.insert_map_items(OPEN_SLOT, MapPosition(1), MAX_BLOCKS - 1);  // 16385 items
     ASSERT_EQ(store.reopen_document(OPEN_SLOT), 0);
@@ -232,30 +225,34 @@ TEST(DamagedBuffer, ATreeMapWithAnItemPerBlockTakesNoNewRecord) {
     EXPECT_EQ(store.reopen_document(OPEN_SLOT), 0);
 }
 
-TEST(DamagedBuffer, ASaveToABlockOutsideTheMapSaysSoAndWritesNothing) {
-    for (BlockNumber first : {BlockNumber(MAX_BLOCKS), NO_BLOCK}) {
-        MemoryFileSystem disk;
-        RecordStore store(disk);
-        auto buffer = std::make_unique<RecordBuffer>();
-        store.set_base_name(OPEN_SLOT, "doc");
-        ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
-        const auto index = disk.contents("doc.idx");
-        const auto data = disk.contents("doc.dat");
-        buffer->firstBlock = first;
-        buffer->setText("\x08lost");
-        try {
-            store.save_record(OPEN_SLOT, *buffer);
-            ADD_FAILURE() << first.value << ": saved";
-        } catch (const StoreFatalError& e) {
-            EXPECT_STREQ(e.what(),
-                         "Record not saved, its first block is outside the block map: Structure "
-                         "needs cleaning");
-        }
-        EXPECT_EQ(disk.contents("doc.idx"), index) << first.value;
-        EXPECT_EQ(disk.contents("doc.dat"), data) << first.value;
-        EXPECT_TRUE(store.slot(OPEN_SLOT).isOpen()) << first.value;
+// The first block of the record in the buffer: past the block map, or no block at all.
+class BlockOutsideTheMap : public DamagedBuffer,
+                           public ::testing::WithParamInterface<BlockNumber> {};
+
+TEST_P(BlockOutsideTheMap, ASaveToItSaysSoAndWritesNothing) {
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    const auto index = disk.contents("doc.idx");
+    const auto data = disk.contents("doc.dat");
+    buffer->firstBlock = GetParam();
+    buffer->setText("\x08lost");
+    try {
+        store.save_record(OPEN_SLOT, *buffer);
+        ADD_FAILURE() << "saved";
+    } catch (const StoreFatalError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Record not saved, its first block is outside the block map: Structure "
+                     "needs cleaning");
     }
+    EXPECT_EQ(disk.contents("doc.idx"), index);
+    EXPECT_EQ(disk.contents("doc.dat"), data);
+    EXPECT_TRUE(store.slot(OPEN_SLOT).isOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedBuffer, BlockOutsideTheMap,
+                         ::testing::Values(BlockNumber(MAX_BLOCKS), NO_BLOCK),
+                         [](const auto& info) {
+                             return std::string(info.param == NO_BLOCK ? "NoBlock" : "PastTheMap");
+                         });
 
 }  // namespace
 }  // namespace qn

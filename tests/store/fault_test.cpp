@@ -9,6 +9,7 @@
 #include "store/diagnostics.h"
 #include "store/store_error.h"
 #include "support/store_fixture.h"
+#include "support/unopened_store.h"
 
 namespace qn {
 namespace {
@@ -235,28 +236,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
     for (int nth : {1, 2, 6}) {  // the index fill, the header, the data fill
-        MemoryFileSystem disk;
-        FaultFileSystem files(disk);
-        RecordStore store(files);
-        auto buffer = std::make_unique<RecordBuffer>();
-        store.set_base_name(OPEN_SLOT, "doc");
-        files.fail(FileCall::PWRITE, nth, ENOSPC);
-        EXPECT_THROW(store.create_document(OPEN_SLOT, *buffer), StoreFatalError) << nth;
-        EXPECT_FALSE(disk.exists("doc.idx")) << nth;
-        EXPECT_FALSE(disk.exists("doc.dat")) << nth;
-        EXPECT_EQ(disk.open_descriptors(), 0);
+        test::UnopenedStore u;
+        u.files.fail(FileCall::PWRITE, nth, ENOSPC);
+        EXPECT_THROW(u.store.create_document(OPEN_SLOT, *u.buffer), StoreFatalError) << nth;
+        EXPECT_FALSE(u.disk.exists("doc.idx")) << nth;
+        EXPECT_FALSE(u.disk.exists("doc.dat")) << nth;
+        EXPECT_EQ(u.disk.open_descriptors(), 0);
     }
 }
 
 TEST(CreateFaults, TheZeroFillDiagnostic) {
-    MemoryFileSystem disk;
-    FaultFileSystem files(disk);
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
-    files.fail(FileCall::PWRITE, 1, ENOSPC);
+    test::UnopenedStore u;
+    u.files.fail(FileCall::PWRITE, 1, ENOSPC);
     try {
-        store.create_document(OPEN_SLOT, *buffer);
+        u.store.create_document(OPEN_SLOT, *u.buffer);
         ADD_FAILURE();
     } catch (const StoreFatalError& e) {
         EXPECT_STREQ(e.what(), "1!: No space left on device");
@@ -264,15 +257,12 @@ TEST(CreateFaults, TheZeroFillDiagnostic) {
 }
 
 TEST_F(Faults, ShortWritesAreCompletedAndLeaveTheSameFiles) {
-    MemoryFileSystem cleanDisk;
-    RecordStore clean(cleanDisk);
-    auto other = std::make_unique<RecordBuffer>();
-    clean.set_base_name(OPEN_SLOT, "doc");
-    ASSERT_EQ(clean.create_document(OPEN_SLOT, *other), 0);
+    test::UnopenedStore clean;
+    ASSERT_EQ(clean.store.create_document(OPEN_SLOT, *clean.buffer), 0);
 
     files.fail(FileCall::PWRITE, 1, 0, FaultFileSystem::Fault::SHORT_WRITE, /*repeat=*/true);
-    for (RecordStore* s : {&store, &clean}) {
-        RecordBuffer& b = s == &store ? *buffer : *other;
+    for (RecordStore* s : {&store, &clean.store}) {
+        RecordBuffer& b = s == &store ? *buffer : *clean.buffer;
         ASSERT_EQ(s->load_record(OPEN_SLOT, ROOT_RECORD, b), 0);
         s->set_wanted_child_ordinal(1);
         ASSERT_EQ(s->new_child_record(OPEN_SLOT, b), RecordNumber(2));
@@ -281,8 +271,8 @@ TEST_F(Faults, ShortWritesAreCompletedAndLeaveTheSameFiles) {
         ASSERT_EQ(s->save_record(OPEN_SLOT, b), 0);
     }
     files.clear_fault();
-    EXPECT_EQ(disk.contents("doc.idx"), cleanDisk.contents("doc.idx"));
-    EXPECT_EQ(disk.contents("doc.dat"), cleanDisk.contents("doc.dat"));
+    EXPECT_EQ(disk.contents("doc.idx"), clean.disk.contents("doc.idx"));
+    EXPECT_EQ(disk.contents("doc.dat"), clean.disk.contents("doc.dat"));
     expect_sound();
 }
 

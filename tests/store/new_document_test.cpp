@@ -7,10 +7,9 @@
 #include <iterator>
 
 #include "store/document_check.h"
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
-#include "store/record_store.h"
+#include "store/file_system.h"
 #include "support/temp_dir.h"
+#include "support/unopened_store.h"
 
 namespace qn {
 namespace {
@@ -41,25 +40,22 @@ Bytes read_file(const std::string& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(NewDocument, BothFilesOnDiskMatchTheLayoutByteForByte) {
+class NewDocument : public ::testing::Test, public test::UnopenedStore {};
+
+TEST_F(NewDocument, BothFilesOnDiskMatchTheLayoutByteForByte) {
     test::TempDir dir;
-    PosixFileSystem files;
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, dir.path("letters"));
-    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
-    store.close_document(OPEN_SLOT);
+    PosixFileSystem posix;
+    RecordStore onDisk(posix);
+    onDisk.set_base_name(OPEN_SLOT, dir.path("letters"));
+    ASSERT_EQ(onDisk.create_document(OPEN_SLOT, *buffer), 0);
+    onDisk.close_document(OPEN_SLOT);
 
     EXPECT_EQ(read_file(dir.path("letters.idx")), expected_index());
     EXPECT_EQ(read_file(dir.path("letters.dat")), expected_data());
-    EXPECT_THAT(check_document(files, dir.path("letters")), IsEmpty());
+    EXPECT_THAT(check_document(posix, dir.path("letters")), IsEmpty());
 }
 
-TEST(NewDocument, BufferHoldsTheEmptyRootAndTheDocumentReopens) {
-    MemoryFileSystem files;
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
+TEST_F(NewDocument, BufferHoldsTheEmptyRootAndTheDocumentReopens) {
     ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
     EXPECT_EQ(buffer->number, ROOT_RECORD);
     EXPECT_EQ(buffer->parent, NO_RECORD);
@@ -75,60 +71,42 @@ TEST(NewDocument, BufferHoldsTheEmptyRootAndTheDocumentReopens) {
     EXPECT_EQ(store.record_level(ROOT_RECORD), 1);
 }
 
-TEST(NewDocument, CreateOverAnExistingIndexReturns17AndCreatesNothing) {
-    MemoryFileSystem files;
-    files.put("doc.idx", {1, 2, 3});
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
+TEST_F(NewDocument, CreateOverAnExistingIndexReturns17AndCreatesNothing) {
+    disk.put("doc.idx", {1, 2, 3});
     EXPECT_EQ(store.create_document(OPEN_SLOT, *buffer), EEXIST);
-    EXPECT_EQ(files.contents("doc.idx"), (Bytes{1, 2, 3}));
-    EXPECT_FALSE(files.exists("doc.dat"));
+    EXPECT_EQ(disk.contents("doc.idx"), (Bytes{1, 2, 3}));
+    EXPECT_FALSE(disk.exists("doc.dat"));
     EXPECT_FALSE(store.slot(OPEN_SLOT).isOpen());
-    EXPECT_EQ(files.open_descriptors(), 0);
+    EXPECT_EQ(disk.open_descriptors(), 0);
 }
 
-TEST(NewDocument, CreateBesideAnExistingDataFileLeavesNoNewIndexBehind) {
-    MemoryFileSystem files;
-    files.put("doc.dat", {9, 9});
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
+TEST_F(NewDocument, CreateBesideAnExistingDataFileLeavesNoNewIndexBehind) {
+    disk.put("doc.dat", {9, 9});
     EXPECT_EQ(store.create_document(OPEN_SLOT, *buffer), EEXIST);
-    EXPECT_FALSE(files.exists("doc.idx"));
-    EXPECT_EQ(files.contents("doc.dat"), (Bytes{9, 9}));
-    EXPECT_EQ(files.open_descriptors(), 0);
+    EXPECT_FALSE(disk.exists("doc.idx"));
+    EXPECT_EQ(disk.contents("doc.dat"), (Bytes{9, 9}));
+    EXPECT_EQ(disk.open_descriptors(), 0);
 }
 
-TEST(NewDocument, OpenOfAMissingDocumentReturnsTheSystemError) {
-    MemoryFileSystem files;
-    RecordStore store(files);
+TEST_F(NewDocument, OpenOfAMissingDocumentReturnsTheSystemError) {
     store.set_base_name(OPEN_SLOT, "absent");
     EXPECT_EQ(store.open_document(OPEN_SLOT), ENOENT);
     EXPECT_FALSE(store.slot(OPEN_SLOT).isOpen());
 
     // An index without its data file is refused the same way and leaves nothing open.
-    files.put("absent.idx", expected_index());
+    disk.put("absent.idx", expected_index());
     EXPECT_EQ(store.open_document(OPEN_SLOT), ENOENT);
-    EXPECT_EQ(files.open_descriptors(), 0);
+    EXPECT_EQ(disk.open_descriptors(), 0);
 }
 
-TEST(NewDocument, SecondOpenOfAnOpenSlotDoesNothing) {
-    MemoryFileSystem disk;
-    FaultFileSystem files(disk);
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
-    store.set_base_name(OPEN_SLOT, "doc");
+TEST_F(NewDocument, SecondOpenOfAnOpenSlotDoesNothing) {
     ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
     files.reset_counts();
     EXPECT_EQ(store.open_document(OPEN_SLOT), 0);
     EXPECT_EQ(files.calls(), 0u);
 }
 
-TEST(NewDocument, BothSlotsHoldTheirOwnDocuments) {
-    MemoryFileSystem files;
-    RecordStore store(files);
-    auto buffer = std::make_unique<RecordBuffer>();
+TEST_F(NewDocument, BothSlotsHoldTheirOwnDocuments) {
     store.set_base_name(OPEN_SLOT, "one");
     store.set_base_name(TRANSFER_SLOT, "two");
     ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
