@@ -15,6 +15,12 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
+// `steps` presses of Right onto a link glyph, then Shift+Right to follow its link.
+void push_follow_link(ScriptedBackend& keys, int steps) {
+    for (int i = 0; i < steps; ++i) keys.pushCode(key::RIGHT);
+    keys.pushShift(key::RIGHT);
+}
+
 class NavigationTest : public LoopFixture {
   protected:
     // Root: "Top " child glyph " mid " xref glyph " end"; the child holds "Child text", the
@@ -35,11 +41,9 @@ class NavigationTest : public LoopFixture {
 };
 
 TEST_F(NavigationTest, FollowingAChildLinkAndACrossReferenceComesBackOntoTheirGlyphs) {
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // child: level 1
-    keys.pushShift(key::LEFT);   // back onto the child glyph
-    for (int i = 0; i < 6; ++i) keys.pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // cross-reference
+    push_follow_link(keys, 4);  // child: level 1
+    keys.pushShift(key::LEFT);  // back onto the child glyph
+    push_follow_link(keys, 6);  // cross-reference
     keys.pushShift(key::LEFT);
     push_exit();
     EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
@@ -72,8 +76,7 @@ TEST_F(NavigationTest, GoToPickedAndBackReturnsToTheSameCharacter) {
     backend.beforeKey = [&](int k) {
         if (k == 0) context->pickedLink() = PickedLink{ROOT_RECORD, far, -1};
     };
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // into the child
+    push_follow_link(keys, 4);  // into the child
     keys.pushCode(key::RIGHT).pushCode(key::RIGHT);
     keys.pushAltLetter('v');    // GO TO PICKED: the root, on its cross-reference
     keys.pushShift(key::LEFT);  // back to the child's third character
@@ -103,8 +106,7 @@ TEST_F(NavigationTest, GoToPickedWithNothingPickedStaysPut) {
 }
 
 TEST_F(NavigationTest, OtherPathTwiceReturnsToTheSameRecordOffsetAndColumn) {
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // the child, level 1
+    push_follow_link(keys, 4);  // the child, level 1
     keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
     keys.pushCode(key::END).pushCode(key::RIGHT).pushCode(key::RIGHT);  // past the line end
     keys.pushCode(key::F1);                                             // the other path: the root
@@ -131,8 +133,8 @@ TEST_F(NavigationTest, OtherPathTwiceReturnsToTheSameRecordOffsetAndColumn) {
 
 TEST_F(NavigationTest, EquatePathsAnsweredNoChangesNothingYesCopiesTheCurrentPath) {
     HandoffBlock before;
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT).pushCode(key::RIGHT);
+    push_follow_link(keys, 4);
+    keys.pushCode(key::RIGHT);
     keys.pushCode(key::F2).pushChar('n');
     keys.pushCode(key::F2).pushChar('y');
     push_exit();
@@ -200,11 +202,9 @@ TEST_F(NavigationTest, ACrossReferenceToADeletedRecordShowsItsMessageAndStays) {
     const RecordNumber gone = add_record(child);
     set_text(child, record_text(xref_entry(gone), std::string("See ") + XREF));
     delete_record(gone);
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // the child
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);  // its cross-reference
-    keys.pushCode(key::ENTER);   // the message
+    push_follow_link(keys, 4);  // the child
+    push_follow_link(keys, 4);  // its cross-reference
+    keys.pushCode(key::ENTER);  // the message
     push_exit();
     run_loop();
 
@@ -223,10 +223,9 @@ class NonfunctionalLinkTest : public NavigationTest,
 
 TEST_P(NonfunctionalLinkTest, ShowsItsMessageAndStays) {
     set_text(child, record_text(GetParam(), std::string("Odd ") + CHILD));
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);
-    keys.pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT).pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT).pushCode(key::ENTER);
+    push_follow_link(keys, 4);
+    push_follow_link(keys, 4);
+    keys.pushCode(key::ENTER);
     push_exit();
     run_loop();
     EXPECT_THAT(status_row(frame(10), 2), HasSubstr("THIS LINK IS NONFUNCTIONAL"));
@@ -268,8 +267,7 @@ TEST_F(ProgramLinkTest, FollowedAtLevelThreeItComesBackThereOnTheLinkAfterTheCom
     };
     push_down_to_c();
     keys.pushChar('Z');  // unsaved: following the link must save it
-    for (int i = 0; i < 4; ++i) keys.pushCode(key::RIGHT);
-    keys.pushShift(key::RIGHT);
+    push_follow_link(keys, 4);
     EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
 
     EXPECT_EQ(block.status(), MODE_COLOUR);
@@ -379,8 +377,7 @@ TEST_F(ProgramLinkTest, ACommandLongerThanTheBlockHoldsIsRefusedNotCut) {
         const std::string command(t.length, 'x');
         set_program(command);
         push_down_to_c();
-        for (int i = 0; i < 4; ++i) keys.pushCode(key::RIGHT);
-        keys.pushShift(key::RIGHT);
+        push_follow_link(keys, 4);
         if (!t.runs) {
             keys.pushCode(key::ENTER);
             push_exit();
