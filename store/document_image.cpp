@@ -22,6 +22,12 @@ constexpr off_t MAX_DATA_BYTES = off_t{BLOCK_SIZE} * MAX_BLOCKS + dl::NEW_DATA_S
 
 bool read_file(FileSystem& files, const std::string& path, off_t limit,
                std::vector<std::uint8_t>& out, std::string& error) {
+    // Opening a pipe for reading would wait for a writer that never comes.
+    FileStatus status;
+    if (files.stat(path, status) == 0 && status.type != FileType::REGULAR) {
+        error = path + ": not a regular file";
+        return false;
+    }
     int fd = files.open(path, OpenMode::READ_ONLY);
     if (fd < 0) {
         error = path + ": " + std::strerror(errno);

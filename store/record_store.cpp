@@ -62,6 +62,14 @@ int RecordStore::open_document(SlotId id) {
         s.indexHandle = -1;
         return error;
     }
+    // A pipe or device by the document's name would fail the first read, and a failed read
+    // ends the run: it is no document.
+    if (!is_regular(s.indexHandle)) {
+        s.problem = "the index file is not a regular file";
+        files_.close(s.indexHandle);
+        s.indexHandle = -1;
+        return DAMAGED_DOCUMENT;
+    }
     read_at(files_, s.indexHandle, s.blockMap.data(), s.blockMap.size(), il::BLOCK_MAP_OFFSET,
             diag::BLOCK_MAP_READ);
     read_index_header(id);
@@ -79,6 +87,11 @@ int RecordStore::open_document(SlotId id) {
         s.indexHandle = -1;
         return error;
     }
+    if (!is_regular(s.dataHandle)) {
+        s.problem = "the data file is not a regular file";
+        close_document(id);
+        return DAMAGED_DOCUMENT;
+    }
     s.dataBlocks =
         static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::READ_VALUE) / BLOCK_SIZE);
     if (s.dataBlocks == 0) {
@@ -91,6 +104,11 @@ int RecordStore::open_document(SlotId id) {
     }
     close_document(id);
     return DAMAGED_DOCUMENT;
+}
+
+bool RecordStore::is_regular(int fd) const {
+    FileStatus status;
+    return files_.fstat(fd, status) == 0 && status.type == FileType::REGULAR;
 }
 
 bool RecordStore::uses_missing_block(const DocumentSlot& s) const {

@@ -158,6 +158,7 @@ class RecordStore {
   private:
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
+    bool is_regular(int fd) const;
     bool uses_missing_block(const DocumentSlot& s) const;
     // The lowest free block at or above `lowest` (now marked used), or NO_BLOCK with file_full.
     BlockNumber allocate_from(SlotId id, BlockNumber lowest, bool deferWrite);

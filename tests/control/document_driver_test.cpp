@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "control/handoff_block.h"
 #include "screen/message_line.h"
 #include "store/record_store.h"
@@ -122,6 +124,25 @@ TEST_F(DocumentDriverTest, ADocumentThatCannotBeOpenedIsReportedAndTheListComesB
     menu('X');
     drive({});
     EXPECT_TRUE(runs.empty()) << "the loop never runs on a closed slot";
+}
+
+// A pipe by a document's name (put there by a program link's command, say) is no document:
+// its first read would fail and end the run, and the checker would wait on it for a writer.
+TEST_F(DocumentDriverTest, AResumedDocumentWhoseFileIsAPipeIsReportedAndTheListComesBack) {
+    for (const char* file : {"alpha.idx", "alpha.dat"}) {
+        SCOPED_TRACE(file);
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file, 0600), 0);
+        context.documentName = "alpha";
+        EXPECT_THROW(drive({}, DRIVER_RESUME, true), ScriptExhausted);
+        EXPECT_NE(row(2).find("COULD NOT OPEN ALPHA"), std::string::npos) << row(2);
+        EXPECT_NE(row(2).find("NOT A REGULAR FILE"), std::string::npos) << row(2);
+        EXPECT_FALSE(document_problems(files, "alpha").empty());
+
+        fs::remove("alpha.idx");
+        fs::remove("alpha.dat");
+        ASSERT_TRUE(create_document_files(files, "alpha"));
+    }
 }
 
 TEST_F(DocumentDriverTest, CreateMakesADocumentAndEditsItAsNew) {
