@@ -159,8 +159,4 @@ bool show_help(Console& con, FileSystem& files, int section,
     return true;
 }
 
-bool show_help(Console& con, FileSystem& files, int section) {
-    return show_help(con, files, section, help_search_dirs());
-}
-
 }  // namespace qn

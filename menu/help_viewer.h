@@ -24,8 +24,4 @@ inline constexpr int HELP_LAST_PAGE_ROW = 24;
 bool show_help(Console& con, FileSystem& files, int section,
                const std::vector<std::filesystem::path>& searchDirs);
 
-// The same with the usual places: current directory, installed data directory, program's
-// directory.
-bool show_help(Console& con, FileSystem& files, int section);
-
 }  // namespace qn
