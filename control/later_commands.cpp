@@ -1,6 +1,7 @@
 #include "control/later_commands.h"
 
 #include "control/loop_run.h"
+#include "output/print_character_chooser.h"
 
 namespace qn {
 
@@ -30,7 +31,9 @@ void find_word(LoopRun&, int) {}
 void print_tree(LoopRun&) {}
 void import_record(LoopRun&) {}
 void export_ascii(LoopRun&) {}
-void choose_print_characters(LoopRun&) {}
+void choose_print_characters(LoopRun& loop) {
+    choose_print_characters(loop.context().console(), loop.context().printCharacters());
+}
 void show_map(LoopRun&) {}
 
 }  // namespace qn
