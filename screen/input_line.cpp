@@ -50,7 +50,7 @@ class InputBox {
                 return backspace();
             case key::DEL:
                 if (cursor_ < text_.size()) text_.erase(cursor_, 1);
-                return;
+                return refill();
             case key::LEFT:
                 return left();
             case key::RIGHT:
@@ -66,13 +66,22 @@ class InputBox {
     }
 
     void backspace() {
-        // Text scrolled off to the left stays out of reach, as the box's edge is a wall.
-        if (atFirstColumn()) return;
+        if (cursor_ == 0) return;
+        // At the box's edge the hidden text scrolls in first, as Left does, so what is deleted
+        // is seen and nothing hidden is left behind in a box that looks empty.
+        if (atFirstColumn()) --first_;
         --cursor_;
         if (insert_)
             text_.erase(cursor_, 1);
         else
             text_[cursor_] = ' ';
+        refill();
+    }
+
+    // While text is hidden on the left, a deletion that leaves room at the box's right end
+    // scrolls one character in: the box shows all it can of what Enter submits.
+    void refill() {
+        if (first_ > 0 && text_.size() - first_ < width() - 1) --first_;
     }
 
     void left() {

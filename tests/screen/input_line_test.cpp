@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "screen/message_line.h"
 #include "screen/scripted_backend.h"
 
@@ -189,12 +191,33 @@ TEST_F(InputLineTest, RightAtColumn79ScrollsTheTextLeft) {
     EXPECT_EQ(box(19).substr(56), "hijk ");
 }
 
-TEST_F(InputLineTest, BackspaceInTheFirstColumnDoesNothingEvenWhenScrolled) {
+TEST_F(InputLineTest, BackspaceAtTheFirstColumnScrollsTheHiddenTextInAndDeletesIt) {
     std::string t = std::string(70, 'a') + "0123456789";
     for (int i = 0; i < 60; ++i) backend.pushCode(key::LEFT);  // cursor at the box's column 19
     backend.pushCode(key::BACKSPACE).pushCode(key::BACKSPACE);
-    EXPECT_EQ(typed(InputLineUse::FileName, t), t);
+    EXPECT_EQ(typed(InputLineUse::FileName, t), std::string(68, 'a') + "0123456789");
     EXPECT_EQ(backend.lastCursor().column, 19);
+}
+
+TEST_F(InputLineTest, WhatTheBoxShowsAfterBackspacesIsWhatEnterSubmits) {
+    // 70 characters typed into the 61-wide directory box, then Backspace from the end.
+    std::string typedText;
+    for (int i = 0; i < 70; ++i) typedText.push_back(static_cast<char>('a' + i % 26));
+    for (const int backspaces : {1, 10, 60, 69, 70, 75}) {
+        SCOPED_TRACE(backspaces);
+        ScriptedBackend keys;
+        Console con(keys);
+        for (const char c : typedText) keys.pushChar(c);
+        for (int i = 0; i < backspaces; ++i) keys.pushCode(key::BACKSPACE);
+        keys.pushCode(key::ENTER);
+        std::string text;
+        ASSERT_EQ(editLine(con, InputLineUse::FileName, text), 13);
+        const std::string kept = typedText.substr(0, 70 - std::min(backspaces, 70));
+        EXPECT_EQ(text, kept);
+        std::string shown = keys.lastGrid().rowText(2, 19, 79);
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        EXPECT_EQ(shown, kept.substr(kept.size() - std::min<std::size_t>(kept.size(), 60)));
+    }
 }
 
 TEST_F(InputLineTest, ResultsAreShapedByTheUse) {
