@@ -35,6 +35,7 @@ bool RecordStore::delete_record(SlotId id, const RecordBuffer& buffer) {
 int RecordStore::delete_records(SlotId id, std::span<const RecordNumber> numbers) {
     DocumentSlot& s = slots_[id];
     if (s.indexHandle == -1) return 0;
+    auto op = begin_operation(id);
     std::vector<RecordNumber> wanted(numbers.begin(), numbers.end());
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -88,6 +89,7 @@ int RecordStore::delete_records(SlotId id, std::span<const RecordNumber> numbers
         free_chains(id, doomed);
         write_block_map(id);
     }
+    op.commit();
     if (found > 0) fileFull_ = false;
     return found;
 }
@@ -138,6 +140,7 @@ void RecordStore::free_chains(SlotId id, const std::vector<IndexEntry>& entries)
 // Entries before the first deleted one stay where they are and are not written again.
 void RecordStore::compact_index(int /*removed: the entries are counted instead*/) {
     DocumentSlot& s = slots_[OPEN_SLOT];
+    auto op = begin_operation(OPEN_SLOT);
     const IndexHeader h = read_index_header(OPEN_SLOT);
     const off_t start = il::entries_offset(h.mapItemCount);
     const int total = h.lastEntryIndex + 1;  // entries before the terminator
@@ -193,6 +196,7 @@ void RecordStore::compact_index(int /*removed: the entries are counted instead*/
     if (files_.ftruncate(s.indexHandle, start + off_t{il::ENTRY_SIZE} * (kept + 1)) != 0) {
         throw StoreFatalError(diag::MAP_WRITE, errno);
     }
+    op.commit();
 }
 
 }  // namespace qn

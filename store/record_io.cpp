@@ -146,6 +146,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     // writing there would stretch the data file to megabytes of nothing.
     if (buffer.firstBlock.value >= MAX_BLOCKS)
         throw StoreFatalError(diag::NOT_IN_BLOCK_MAP, EUCLEAN);
+    auto op = begin_operation(id);
     int length = buffer.textLength();
     if (length > MAX_STORED_TEXT) {
         length = MAX_STORED_TEXT;
@@ -229,6 +230,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     if (files_.fsync(s.indexHandle) != 0 || files_.fsync(s.dataHandle) != 0) {
         throw StoreFatalError(diag::SYNC, errno);
     }
+    op.commit();
     return reopen_document(id);
 }
 
@@ -268,6 +270,7 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
         fileFull_ = true;
         return false;
     }
+    auto op = begin_operation(id);
     BlockNumber block = allocate_block(id, true);
     if (block == NO_BLOCK) {
         fileFull_ = true;
@@ -295,6 +298,7 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
     insert_map_items(id, position, 1);
     write_map_item(id, position, number, depth, 1);
     write_first_block_header(id, buffer, LIVE_MARKER);
+    op.commit();
     buffer.continuation.fill(BlockNumber(0));
     return true;
 }

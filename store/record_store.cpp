@@ -239,6 +239,8 @@ void RecordStore::close_document(SlotId id) {
 // removed or made unreadable meanwhile), the slot stays open on the files it had, with
 // everything written so far, and only the caller decides how to go on.
 int RecordStore::reopen_document(SlotId id) {
+    // Inside an operation the files are not final yet; the outer commit ends the change.
+    if (in_operation(id)) return 0;
     DocumentSlot& s = slots_[id];
     if (!s.isOpen()) {
         close_document(id);

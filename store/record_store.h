@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/file_system.h"
+#include "store/store_operation.h"
 #include "store/store_types.h"
 
 namespace qn {
@@ -64,6 +65,12 @@ class RecordStore {
     }
     FileSystem& files() { return files_; }
 
+    // Operations -----------------------------------------------------------------------------
+    // Opens an atomic change of the slot's document (see store_operation.h); every call below
+    // that changes files opens its own, which an outer one absorbs.
+    StoreOperation begin_operation(SlotId id);
+    bool in_operation(SlotId id) const { return operationDepth_[id] > 0; }
+
     // Documents ------------------------------------------------------------------------------
     // 0, the system error number, or DAMAGED_DOCUMENT; 0 at once when the slot is open.
     int open_document(SlotId id);
@@ -72,7 +79,7 @@ class RecordStore {
     int create_document(SlotId id, RecordBuffer& buffer);
     void close_document(SlotId id);
     // Opens both files again by name and closes the old descriptors: 0, or the error of
-    // open_document with the slot still open on the old ones.
+    // open_document with the slot still open on the old ones. Inside an operation: 0 at once.
     int reopen_document(SlotId id);
 
     // Records --------------------------------------------------------------------------------
@@ -85,8 +92,8 @@ class RecordStore {
     // Like load_record on the open document, but only the first block (445 text bytes).
     int load_record_head(RecordNumber number, RecordBuffer& buffer);
     // Writes the text back, growing or shrinking its block chain; the result of the closing
-    // reopen_document. A text longer than 15098 bytes is cut. A first block outside the block
-    // map is fatal before anything is written.
+    // reopen_document (0 inside an outer operation). A text longer than 15098 bytes is cut. A first
+    // block outside the block map is fatal before anything is written.
     int save_record(SlotId id, RecordBuffer& buffer);
     // `buffer` holds the parent; the child goes at the wanted child ordinal. The new number, or
     // NO_RECORD when the file is full. The buffer then holds the child's header (text untouched).
@@ -156,6 +163,9 @@ class RecordStore {
     int last_found_depth() const { return lastFoundDepth_; }
 
   private:
+    friend class StoreOperation;
+    void end_operation(SlotId id, bool commit);
+
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
     bool is_regular(int fd) const;
@@ -192,6 +202,7 @@ class RecordStore {
     bool fileFull_ = false;
     std::int16_t wantedChildOrdinal_ = 0;
     std::uint8_t lastFoundDepth_ = 0;
+    std::array<int, 2> operationDepth_{};
 };
 
 }  // namespace qn

@@ -118,10 +118,12 @@ void RecordStore::shift_index_tail(DocumentSlot& s, off_t from, off_t shift) {
 void RecordStore::insert_map_items(SlotId id, MapPosition position, int count) {
     DocumentSlot& s = slots_[id];
     if (count <= 0) return;
+    auto op = begin_operation(id);
     IndexHeader h = s.header;
     h.mapItemCount = static_cast<std::uint16_t>(h.mapItemCount + count);
     write_index_header(id, h);
     shift_index_tail(s, il::item_offset(position), off_t{il::ITEM_SIZE} * count);
+    op.commit();
 }
 
 void RecordStore::remove_map_items(SlotId id, MapPosition position, int count) {
@@ -129,10 +131,12 @@ void RecordStore::remove_map_items(SlotId id, MapPosition position, int count) {
     // The terminator (the last item) always stays.
     count = std::min(count, int{s.header.mapItemCount} - 1 - position.value);
     if (count <= 0 || position.value < 0) return;
+    auto op = begin_operation(id);
     IndexHeader h = s.header;
     h.mapItemCount = static_cast<std::uint16_t>(h.mapItemCount - count);
     write_index_header(id, h);
     shift_index_tail(s, il::item_offset(position + count), -off_t{il::ITEM_SIZE} * count);
+    op.commit();
 }
 
 // The run and the items it passes over are rotated in memory and written back in place; the
