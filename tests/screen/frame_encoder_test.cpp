@@ -54,7 +54,11 @@ TEST_F(FrameEncoderDiffTest, OnlyChangedRunsWithShortestMoves) {
     put(5, 2, "AB");
     put(5, 7, "C");
     put(6, 1, "D", 0x1F);
-    EXPECT_EQ(enc.encode(grid, cursor), "\x1b[5;2HAB\x1b[3CC\x1b[6H\x1b[0;97;44mD");
+    // Three blanks are shorter than a move over them; SGR changes only what differs.
+    EXPECT_EQ(enc.encode(grid, cursor), "\x1b[5;2HAB   C\r\n\x1b[97;44mD");
+    put(5, 20, "E");
+    put(5, 40, "F");
+    EXPECT_EQ(enc.encode(grid, cursor), "\x1b[5;20H\x1b[37;40mE\x1b[19CF");
 }
 
 TEST_F(FrameEncoderDiffTest, PositionAfterColumn80IsNotTrusted) {
@@ -74,7 +78,7 @@ TEST_F(FrameEncoderDiffTest, CursorHiddenWhileDrawingThenShapedAndShown) {
     cursor = CursorView{2, 5, true, 1};
     EXPECT_EQ(enc.encode(grid, cursor), "\x1b[2;5H\x1b[4 q\x1b[?25h");
     put(4, 4, "Z");
-    EXPECT_EQ(enc.encode(grid, cursor), "\x1b[?25l\x1b[4;4HZ\x1b[2;5H\x1b[?25h");
+    EXPECT_EQ(enc.encode(grid, cursor), "\x1b[?25l\x1b[4;4HZ\x1b[2A\x1b[?25h");
     cursor.shape = -1;
     EXPECT_EQ(enc.encode(grid, cursor), "\x1b[2 q");
     cursor.visible = false;
