@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
+#include "store/stored_text.h"
 #include "text/link_entries.h"
 
 namespace qn {
@@ -120,6 +122,21 @@ std::optional<LinkEntry> remove_link(std::string& text, int ordinal) {
                 : kind == XREF_GLYPH ? LinkKind::CrossReference
                                      : LinkKind::Program;
     return bare;
+}
+
+int remove_child_link(std::string& text, RecordNumber child) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size());
+    const std::vector<RecordNumber> children = stored_text::child_numbers(bytes);
+    const auto at = std::find(children.begin(), children.end(), child);
+    if (at == children.end()) return 0;
+    const int ordinal = static_cast<int>(at - children.begin()) + 1;
+    if (remove_link(text, ordinal)) return ordinal;
+    // A glyph that is gone already: the entry alone.
+    DetachedText detached(text);
+    remove_link_entry(detached.buffer(), ordinal);
+    text = detached.buffer().text();
+    return ordinal;
 }
 
 int LinkChange::renumber(RecordNumber record, int value) const {

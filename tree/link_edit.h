@@ -51,6 +51,9 @@ int insert_link(std::string& text, std::size_t bodyOffset, const LinkEntry& entr
 // such glyph; a glyph without an entry is taken out alone and comes back as an entry of its
 // kind with target 0.
 std::optional<LinkEntry> remove_link(std::string& text, int ordinal);
+// Takes out the link whose child entry names `child`: the entry and, when the body has it, its
+// glyph. The ordinal the link had, or 0 (text unchanged) when no child entry names it.
+int remove_child_link(std::string& text, RecordNumber child);
 
 // One link put into or taken out of `holder`, as seen by every other ordinal of that record.
 struct LinkChange {
