@@ -17,8 +17,9 @@ BranchDeletion::BranchDeletion(RecordStore& store, SlotId slot, RecordNumber roo
         runStarts_.push_back(start);
 }
 
-int BranchDeletion::deleteRun(BranchDeleteProgress& progress) {
+int BranchDeletion::deleteRun(BranchDeleteProgress& progress, const std::function<void()>& also) {
     if (runStarts_.empty()) return 0;
+    auto op = store_.begin_operation(slot_);
     const MapPosition start = runStarts_.back();
     const bool rootRun = start == root_;
     const int count = end_ - start;
@@ -43,6 +44,8 @@ int BranchDeletion::deleteRun(BranchDeleteProgress& progress) {
     store_.remove_map_items(slot_, start, count);
     store_.compact_index(count);
     for (const auto& [parent, children] : orphaned) dropChildLinks(parent, children);
+    if (also) also();
+    op.commit();
     runStarts_.pop_back();
     end_ = start;
     return count;
@@ -58,11 +61,13 @@ void BranchDeletion::dropChildLinks(RecordNumber parent, const std::vector<Recor
 }
 
 BranchDeleteResult delete_branch(RecordStore& store, SlotId slot, RecordNumber root,
-                                 BranchDeleteProgress& progress) {
+                                 BranchDeleteProgress& progress,
+                                 const std::function<void()>& unlinkRoot) {
     BranchDeletion deletion(store, slot, root);
     BranchDeleteResult result;
     while (deletion.runsLeft() > 0) {
-        result.deleted += deletion.deleteRun(progress);
+        const bool last = deletion.rootRunNext();
+        result.deleted += deletion.deleteRun(progress, last ? unlinkRoot : nullptr);
         if (deletion.runsLeft() > 0 && progress.stopRequested()) {
             result.halted = true;
             break;

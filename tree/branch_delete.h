@@ -7,6 +7,7 @@
 // whose root keeps its link in the parent, so the rest can be reached and deleted again.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "store/record_store.h"
@@ -29,14 +30,16 @@ class BranchDeleteProgress {
 // One deletion, run by run; the run table is built when it is made.
 class BranchDeletion {
   public:
-    // The caller has made sure `root` is in the record index (and not the document's root).
+    // The caller has made sure `root` is in the record index (and not the document's root). The
+    // record index is compacted, which the store does on the open document only.
     BranchDeletion(RecordStore& store, SlotId slot, RecordNumber root);
 
     int runsLeft() const { return static_cast<int>(runStarts_.size()); }
     // The next run is the one holding the root: after it the branch is gone.
     bool rootRunNext() const { return runsLeft() == 1; }
-    // Deletes the last run not yet deleted; the document is sound after it. Its record count.
-    int deleteRun(BranchDeleteProgress& progress);
+    // Deletes the last run not yet deleted, as one operation of the store, with `also` run
+    // inside it; the document is sound after it. Its record count.
+    int deleteRun(BranchDeleteProgress& progress, const std::function<void()>& also = nullptr);
 
   private:
     // A halted deletion leaves no entry behind that names a deleted record: the parents that
@@ -55,8 +58,11 @@ struct BranchDeleteResult {
     bool halted = false;  // some of the branch, its root among it, is still there
 };
 
-// The whole deletion, halting when the progress asks to between runs.
+// The whole deletion, halting when the progress asks to between runs. `unlinkRoot` runs in the
+// same operation as the root's run: the caller takes the root's link out of its parent there, so
+// no crash can leave the link without its record.
 BranchDeleteResult delete_branch(RecordStore& store, SlotId slot, RecordNumber root,
-                                 BranchDeleteProgress& progress);
+                                 BranchDeleteProgress& progress,
+                                 const std::function<void()>& unlinkRoot = nullptr);
 
 }  // namespace qn
