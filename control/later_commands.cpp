@@ -1,6 +1,7 @@
 #include "control/later_commands.h"
 
 #include "control/loop_run.h"
+#include "output/ascii_exchange.h"
 #include "output/print_character_chooser.h"
 
 namespace qn {
@@ -29,8 +30,16 @@ bool get_text_block(LoopRun& loop) {
 void find_word(LoopRun&, int) {}
 
 void print_tree(LoopRun&) {}
-void import_record(LoopRun&) {}
-void export_ascii(LoopRun&) {}
+void import_record(LoopRun& loop) {
+    EditorContext& c = loop.context();
+    text_import(c.console(), c.files(), loop.tools().view, c.cursor(),
+                [&c](Console&) { c.showDocumentName(); });
+}
+void export_ascii(LoopRun& loop) {
+    EditorContext& c = loop.context();
+    text_export(c.console(), c.files(), c.buffer(), c.printCharacters(),
+                [&c](Console&) { c.showDocumentName(); });
+}
 void choose_print_characters(LoopRun& loop) {
     choose_print_characters(loop.context().console(), loop.context().printCharacters());
 }
