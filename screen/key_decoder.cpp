@@ -84,6 +84,12 @@ void KeyDecoder::feed(std::string_view bytes) {
     process(false);
 }
 
+int KeyDecoder::waitMs() const {
+    const bool underWay = pending_.size() > 2 && pending_[0] == ESC &&
+                          (pending_[1] == '[' || pending_[1] == 'P' || pending_[1] == ']');
+    return underWay && !inPaste_ ? settings_.sequenceWaitMs : settings_.escapeWaitMs;
+}
+
 void KeyDecoder::flushTimeout() {
     process(true);
 }

@@ -30,6 +30,9 @@ struct DecoderSettings {
     bool eraseIsDelete = true;
     // How long a lone ESC waits for a following byte before it counts as the Esc key.
     int escapeWaitMs = 30;
+    // How long a sequence already under way (ESC [ and more) waits for its final byte: a
+    // terminal reply or a key that a slow link split in two, never typed text.
+    int sequenceWaitMs = 1000;
 };
 
 // What the terminal told about itself in its replies to the start-up probe.
@@ -55,6 +58,8 @@ class KeyDecoder {
 
     // Bytes of an unfinished sequence are held back (a lone ESC, a split sequence).
     bool waiting() const { return !pending_.empty(); }
+    // How long the held-back bytes may wait for more before flushTimeout() is due.
+    int waitMs() const;
     // The wait is over: a lone ESC becomes Esc, ESC + one byte becomes Alt+that key, any other
     // unfinished sequence is dropped. Inside a paste, a lone ESC also ends the paste, so that
     // a lost end marker cannot swallow the keyboard.

@@ -65,9 +65,7 @@ TerminalBackend::TerminalBackend(TerminalOptions options) : encoder_(options.syn
         enterRawMode();
         terminal_signals::setActive(true);
         writeSetup(false);
-        probe(options.probeWaitMs);
-        writeAll(kitty_ ? KITTY_PUSH : MODIFY_OTHER_KEYS);
-        terminal_signals::setExitString(exitString());  // now with the kitty pop if pushed
+        probe();
         updateSize();
         if (tooSmall_) writeAll(encoder_.tooSmallNotice(rows_, columns_));
     } catch (...) {
@@ -102,18 +100,20 @@ void TerminalBackend::writeSetup(bool withKeyboardMode) {
     writeAll(s);
 }
 
-// Asks for the kitty keyboard flags, the terminal's version and its device attributes; every
-// terminal answers the last, so its reply ends the wait. Keys typed meanwhile are kept.
-void TerminalBackend::probe(int waitMs) {
+// Asks for the kitty keyboard flags, the terminal's version and its device attributes, without
+// waiting: the first frame goes out at once and the answers are taken whenever they come.
+void TerminalBackend::probe() {
     writeAll(PROBE);
-    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
-    while (!decoder_.replies().deviceAttributes && !lost_) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
-        if (left <= 0) break;
-        readInput(static_cast<int>(left));
-    }
-    kitty_ = decoder_.replies().kittyKeyboard;
+    writeAll(MODIFY_OTHER_KEYS);
+}
+
+// A kitty keyboard answer, early or late, switches the terminal to kitty's own key forms, so
+// that Ctrl+M and Ctrl+I stay apart from Enter and Tab however slow the link.
+void TerminalBackend::takeReplies() {
+    if (kitty_ || !decoder_.replies().kittyKeyboard || suspended_ || restored_) return;
+    kitty_ = true;
+    writeAll(std::string("\x1b[>4m") + KITTY_PUSH);
+    terminal_signals::setExitString(exitString());
 }
 
 void TerminalBackend::writeAll(const std::string& bytes) {
@@ -153,6 +153,7 @@ bool TerminalBackend::readInput(int timeoutMs) {
         if (got > 0) {
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)));
             lastInput_ = Clock::now();
+            takeReplies();
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             lost_ = true;
         }
@@ -162,7 +163,7 @@ bool TerminalBackend::readInput(int timeoutMs) {
 
 // A lone ESC that has waited long enough is the Esc key.
 void TerminalBackend::flushStaleEscape() {
-    const auto wait = std::chrono::milliseconds(decoder_.settings().escapeWaitMs);
+    const auto wait = std::chrono::milliseconds(decoder_.waitMs());
     if (decoder_.waiting() && Clock::now() - lastInput_ >= wait) decoder_.flushTimeout();
 }
 
@@ -176,7 +177,7 @@ KeyEvent TerminalBackend::waitKey() {
             const auto waited =
                 std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastInput_)
                     .count();
-            timeout = std::max(0, decoder_.settings().escapeWaitMs - static_cast<int>(waited));
+            timeout = std::max(0, decoder_.waitMs() - static_cast<int>(waited));
         }
         if (!readInput(timeout)) flushStaleEscape();
     }

@@ -23,7 +23,6 @@ struct TerminalOptions {
     int fd = -1;  // an open terminal to use (not closed at the end); -1 opens /dev/tty
     bool synchronizedOutput = true;  // wrap frames in CSI ?2026h ... l
     int escapeWaitMs = 30;           // how long a lone ESC waits to be the Esc key
-    int probeWaitMs = 200;           // how long the start-up probe waits for replies
 };
 
 // Restores the terminal (exit string, saved modes) if a TerminalBackend has it in raw mode.
@@ -51,14 +50,15 @@ class TerminalBackend final : public ConsoleBackend {
     // Gives the terminal back for good (the destructor does it too).
     void restore();
 
-    // What the start-up probe learnt.
+    // What the start-up probe has learnt so far.
     bool kittyKeyboard() const { return kitty_; }
     const TerminalReplies& replies() const { return decoder_.replies(); }
     int rows() const { return rows_; }
     int columns() const { return columns_; }
 
   private:
-    void probe(int waitMs);
+    void probe();
+    void takeReplies();
     void enterRawMode();
     void writeSetup(bool withKeyboardMode);
     void writeAll(const std::string& bytes);

@@ -274,6 +274,25 @@ TEST(KeyDecoderTest, LoneEscWaitsForTheTimeoutAndTypeAheadKeepsOrder) {
               describe({ev(2, 0, 0x7400), ev(0, 'y', 0x1579), ESC_KEY, ev(3, 0, 0x2300)}));
 }
 
+// A reply split by a slow link: once ESC [ and a parameter are in, the rest is waited for much
+// longer than a lone Esc, so its tail is never typed.
+TEST(KeyDecoderTest, ASequenceUnderWayWaitsLongerThanALoneEsc) {
+    KeyDecoder d(DecoderSettings{.eraseIsDelete = true, .escapeWaitMs = 30, .sequenceWaitMs = 900});
+    d.feed("\x1b");
+    EXPECT_EQ(d.waitMs(), 30);
+    d.feed("[");
+    EXPECT_EQ(d.waitMs(), 30);  // still maybe Alt+[
+    d.feed("?62");
+    EXPECT_EQ(d.waitMs(), 900);
+    d.feed(";6;9;15;16;17;18;21;22;28c");
+    EXPECT_FALSE(d.hasKey());
+    EXPECT_TRUE(d.replies().deviceAttributes);
+    d.feed("\x1b[?1");
+    d.feed("u");
+    EXPECT_TRUE(d.replies().kittyKeyboard);
+    EXPECT_FALSE(d.waiting());
+}
+
 TEST(KeyDecoderTest, TimeoutDropsAnUnfinishedSequence) {
     KeyDecoder d;
     d.feed("\x1b[1;5");
