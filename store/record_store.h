@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,13 @@ struct DocumentSlot {
 
 // Modes of find_map_position.
 enum MapMode { MAP_SELF, MAP_CHILD, MAP_BRANCH_END };
+
+// One record of append_records.
+struct NewRecord {
+    RecordNumber parent;
+    int depth = 0;
+    std::string_view text;  // without its NUL
+};
 
 class RecordStore {
   public:
@@ -150,6 +158,21 @@ class RecordStore {
                            int childLinksBefore, std::span<const std::uint8_t> newParentText);
     // The record's depth + 1, in the open document.
     int record_level(RecordNumber number);
+
+    // Branch copies (branch_append.cpp) ------------------------------------------------------
+    // The record's tree-map item followed by the items of its branch, in pre-order; empty when
+    // the number is not in the map.
+    std::vector<MapItem> branch_items(SlotId id, RecordNumber root);
+    // Whether `records` new records occupying `blocks` blocks in all still fit: free blocks,
+    // record-index pages, tree-map items and record numbers.
+    bool has_room(SlotId id, int records, int blocks) const;
+    // Creates the records at the tree-map places from `position` on, numbered highest + 1,
+    // highest + 2, ... in order, each with its parent, depth and text (cut to 15098 bytes). The
+    // block map, header, tree map and record index are written once each, the data blocks in
+    // runs, and the files synced and reopened once, so a branch of thousands of records costs
+    // about what one save does. -1, with file_full raised and nothing written, when the
+    // document cannot hold them all; otherwise the result of the closing reopen_document.
+    int append_records(SlotId id, MapPosition position, std::span<const NewRecord> records);
 
     // Working state --------------------------------------------------------------------------
     bool file_full() const { return fileFull_; }
