@@ -99,6 +99,7 @@ int RecordStore::append_records(SlotId id, MapPosition position,
         return -1;
     }
 
+    auto op = begin_operation(id);
     // Blocks are taken in the block map in memory first; nothing is written until all fit.
     const BlockMap before = s.blockMap;
     std::vector<Placement> places(count);
@@ -191,6 +192,7 @@ int RecordStore::append_records(SlotId id, MapPosition position,
 
     if (files_.fsync(s.indexHandle) != 0 || files_.fsync(s.dataHandle) != 0)
         throw StoreFatalError(diag::SYNC, errno);
+    op.commit();
     return reopen_document(id);
 }
 

@@ -140,9 +140,11 @@ bool texts_fit(const std::vector<std::string>& texts) {
     });
 }
 
-// The copies below the target, created in one go; the root's copy goes into the target.
+// The copies below the target, created in one go; the root's copy goes into the target. The
+// caller's operation, if any, takes both in.
 void write_copy(RecordStore& store, const ReadBranch& read, const std::vector<std::string>& texts,
                 RecordNumber target) {
+    auto op = store.begin_operation(OPEN_SLOT);
     auto buffer = std::make_unique<RecordBuffer>();
     store.load_record(OPEN_SLOT, target, *buffer);
     buffer->setText(texts.front());
@@ -162,6 +164,7 @@ void write_copy(RecordStore& store, const ReadBranch& read, const std::vector<st
     }
     const MapPosition at = store.find_map_position(OPEN_SLOT, target, MAP_SELF);
     store.append_records(OPEN_SLOT, at + 1, records);
+    op.commit();
 }
 
 int blocks_of(const std::vector<std::string>& texts, std::size_t from) {
