@@ -39,6 +39,39 @@ class Checker {
   public:
     explicit Checker(const DocumentImage& img) : img_(img) {}
 
+    // Records that no glyph leads to, by the top record of each such part of the tree.
+    std::vector<std::string> warnings() {
+        std::vector<std::string> out;
+        if (treeBroken_ || !mapped_.count(ROOT_RECORD)) return out;
+        std::unordered_set<RecordNumber> reached{ROOT_RECORD};
+        std::vector<RecordNumber> todo{ROOT_RECORD};
+        while (!todo.empty()) {
+            const RecordNumber n = todo.back();
+            todo.pop_back();
+            for (RecordNumber to : links_[n]) {
+                if (mapped_.count(to) && reached.insert(to).second) todo.push_back(to);
+            }
+        }
+        for (const MapItem& item : img_.items) {
+            if (item.number == NO_RECORD || reached.count(item.number)) continue;
+            const RecordNumber parent = treeParent_[item.number];
+            if (parent == NO_RECORD || !reached.count(parent)) continue;
+            int below = -1;  // the top record itself is not counted
+            auto count = [&](auto&& self, RecordNumber n) -> void {
+                if (!reached.count(n)) ++below;
+                for (RecordNumber c : children_[n]) self(self, c);
+            };
+            count(count, item.number);
+            std::string line = "record " + num(item.number);
+            if (below > 0)
+                line += " and " + std::to_string(below) + (below == 1 ? " record" : " records") +
+                        " below it";
+            out.push_back(line + " reached by no link: record " + num(parent) +
+                          " has no glyph for its entry (CHECK LINKS there adds one)");
+        }
+        return out;
+    }
+
     std::vector<std::string> run() {
         if (img_.index.size() < std::size_t(il::MAP_OFFSET)) {
             bad("index file is " + std::to_string(img_.index.size()) +
@@ -245,6 +278,7 @@ class Checker {
         if (std::find(text.begin(), text.end(), stored_text::BODY_MARK) == text.end()) {
             bad(who + ": its text has no body mark");
         }
+        links_[entry.number] = stored_text::linked_numbers(text);
         // Children are known only while the map's depths hold together.
         if (mapped_.count(entry.number) && !treeBroken_) {
             std::vector<RecordNumber> links = stored_text::child_numbers(text);
@@ -288,16 +322,21 @@ class Checker {
     std::unordered_map<RecordNumber, RecordNumber> treeParent_;
     std::unordered_map<RecordNumber, std::size_t> itemOf_;
     std::unordered_map<RecordNumber, std::vector<RecordNumber>> children_;
+    std::unordered_map<RecordNumber, std::vector<RecordNumber>> links_;  // through glyphs
     std::vector<RecordNumber> owner_;
 };
 
 }  // namespace
 
-std::vector<std::string> check_document(FileSystem& files, const std::string& baseName) {
+std::vector<std::string> check_document(FileSystem& files, const std::string& baseName,
+                                        std::vector<std::string>* warnings) {
     std::string error;
     auto img = read_document_image(files, baseName, error);
     if (!img) return {error};
-    return Checker(*img).run();
+    Checker checker(*img);
+    std::vector<std::string> problems = checker.run();
+    if (warnings) *warnings = checker.warnings();
+    return problems;
 }
 
 }  // namespace qn

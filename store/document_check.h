@@ -12,8 +12,11 @@
 namespace qn {
 
 // One line per problem; empty when the document is sound. Missing or unreadable files are
-// problems too.
-std::vector<std::string> check_document(FileSystem& files, const std::string& baseName);
+// problems too. `warnings`, when given, receives what is sound but worth telling: records that
+// no link's glyph leads to (an entry whose glyph was deleted with the text around it), one line
+// for each record whose parent is reached, naming how many records below it are not.
+std::vector<std::string> check_document(FileSystem& files, const std::string& baseName,
+                                        std::vector<std::string>* warnings = nullptr);
 
 // One JSON object per record, in tree order:
 // {"number":N,"parent":N,"depth":N,"blocks":[b,...],"text":"..."}, bytes below 0x20 or above

@@ -1,4 +1,5 @@
 // qndoc: checks a document's two files or prints its records, one JSON object a line.
+// Warnings (records no link reaches) are listed after the problems and do not change the status.
 // Exit status: 0 done, 1 problems found or the files unreadable, 2 usage, 3 the output could not
 // be written (a dump cut short by a full disk must not pass for a whole one).
 #include <cerrno>
@@ -48,8 +49,11 @@ class LineWriter {
 int run(const std::string& command, const std::string& name, LineWriter& out) {
     qn::PosixFileSystem files;
     if (command == "check") {
-        auto problems = qn::check_document(files, name);
+        std::vector<std::string> warnings;
+        auto problems = qn::check_document(files, name, &warnings);
         out.lines(problems);
+        // Warnings do not make a document damaged: they are listed and the status stays 0.
+        for (const auto& w : warnings) out.line("warning: " + w);
         if (problems.empty()) out.line(name + ": no problems");
         return problems.empty() ? 0 : 1;
     }

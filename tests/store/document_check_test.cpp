@@ -33,6 +33,36 @@ TEST_F(Dump, ListsEveryBlockOfAChain) {
     EXPECT_THAT(lines[0], ::testing::HasSubstr(R"("blocks":[0,1])"));
 }
 
+class Reach : public test::StoreFixture {};
+
+// A child entry whose glyph went with the text around it leaves its record sound but unreached;
+// a cross-reference glyph reaches it again.
+TEST_F(Reach, RecordsNoGlyphLeadsToAreWarnedOfNotDamage) {
+    const RecordNumber a = add_child(ROOT_RECORD);
+    const RecordNumber b = add_child(ROOT_RECORD);
+    const RecordNumber b1 = add_child(b);
+    add_child(b1);
+    add_child(b);
+    set_body(b, "\x01\x01");
+    set_body(b1, "\x01");
+    set_body(a, "");
+    set_body(ROOT_RECORD, "\x01");  // only a's glyph is left
+    std::vector<std::string> warnings;
+    EXPECT_THAT(check_document(disk, "doc", &warnings), ::testing::IsEmpty());
+    EXPECT_THAT(warnings, ElementsAre("record 3 and 3 records below it reached by no link: record "
+                                      "1 has no glyph for its entry (CHECK LINKS there adds one)"));
+    // A cross-reference from a to b1 reaches b1 and its child again.
+    EXPECT_EQ(store.load_record(OPEN_SLOT, a, *buffer), 0);
+    buffer->setText(std::to_string(b1.value) + "\x06\x08\x16");
+    EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
+    EXPECT_THAT(check_document(disk, "doc", &warnings), ::testing::IsEmpty());
+    EXPECT_THAT(warnings, ElementsAre("record 3 and 1 record below it reached by no link: record "
+                                      "1 has no glyph for its entry (CHECK LINKS there adds one)"));
+    set_body(ROOT_RECORD, "\x01\x01");
+    check_document(disk, "doc", &warnings);
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+}
+
 TEST(Check, MissingFilesAreAProblem) {
     MemoryFileSystem disk;
     EXPECT_THAT(check_document(disk, "nothing"),
