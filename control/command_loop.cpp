@@ -5,6 +5,7 @@
 #include "control/loop_run.h"
 #include "control/navigation_path.h"
 #include "control/picked_link_fields.h"
+#include "control/read_only_guard.h"
 #include "control/word_keys.h"
 #include "menu/ring_menu.h"
 #include "screen/console.h"
@@ -71,6 +72,7 @@ void LoopRun::start(int startMode) {
     applyScreenMode(console, view.screenMode);
     view.statusLineShown = block.statusLineShown() != 0;
     view.pathBShown = block.otherPathShown() != 0;
+    view.readOnly = document_read_only(context_);
 
     CursorState& cursor = context_.cursor();
     cursor.column = kept_.column;
@@ -172,20 +174,31 @@ void LoopRun::textRoute(const KeyEvent& key) {
             runPendingNavigation(action.code);
             return;
         case TextKeyAction::EngineKey:
-            if (action.dirties) state_.dirty = true;
+            if (action.dirties) {
+                if (refuseTextChange()) return;
+                state_.dirty = true;
+            }
             tools_.engine.key(cursor, action.value);
             return;
         case TextKeyAction::Character:
             // Over capacity only Backspace may still change the text.
             if (!state_.mayGrow && action.value != 8) return;
+            if (refuseTextChange()) return;
             state_.dirty = true;
             tools_.engine.character(cursor, static_cast<std::uint8_t>(action.value));
             return;
         case TextKeyAction::DeleteWord:
+            if (refuseTextChange()) return;
             state_.dirty = true;
             delete_word(tools_.view, tools_.engine, cursor);
             return;
     }
+}
+
+bool LoopRun::refuseTextChange() {
+    if (!refuse_if_read_only(context_)) return false;
+    redrawStatusLine();
+    return true;
 }
 
 void LoopRun::finish() {

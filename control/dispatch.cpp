@@ -6,6 +6,7 @@
 #include "control/loop_run.h"
 #include "control/navigation.h"
 #include "control/navigation_path.h"
+#include "control/read_only_guard.h"
 #include "menu/help_viewer.h"
 #include "screen/message_line.h"
 #include "store/record_store.h"
@@ -30,6 +31,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
     Console& console = context_.console();
     const bool grows = st.mayGrow;
     const bool belowDepthLimit = st.depthShown < MAX_TREE_DEPTH;
+    if (command_writes(code) && refuse_if_read_only(context_)) return;
     if (isNavigationCode(code)) {
         st.pendingNavigation = PENDING_NAVIGATION;
         return;

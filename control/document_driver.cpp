@@ -99,6 +99,7 @@ class Driver {
     void opened() {
         context_.documentName = store_.slot(OPEN_SLOT).baseName;
         context_.view().documentName = context_.documentName;
+        context_.view().readOnly = store_.slot(OPEN_SLOT).readOnly;
         context_.showDocumentName();
     }
 

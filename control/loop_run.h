@@ -65,6 +65,8 @@ class LoopRun {
     void pass();
     void commandRoute(const KeyEvent& key);
     void textRoute(const KeyEvent& key);
+    // A key that would change the text of a read-only document: refused with its message.
+    bool refuseTextChange();
     MenuCommandCode openMenu(const KeyEvent& key);
     void finish();
 

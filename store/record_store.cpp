@@ -56,7 +56,9 @@ int RecordStore::open_document(SlotId id) {
     wantedChildOrdinal_ = 0;
     lastFoundDepth_ = 0;
 
-    s.indexHandle = files_.open(s.baseName + ".idx", OpenMode::READ_WRITE);
+    s.readOnly = false;
+    s.writeError = 0;
+    s.indexHandle = open_file(s, ".idx");
     if (s.indexHandle < 0) {
         int error = errno;
         s.indexHandle = -1;
@@ -79,7 +81,7 @@ int RecordStore::open_document(SlotId id) {
         return DAMAGED_DOCUMENT;
     }
 
-    s.dataHandle = files_.open(s.baseName + ".dat", OpenMode::READ_WRITE);
+    s.dataHandle = open_file(s, ".dat");
     if (s.dataHandle < 0) {
         int error = errno;
         s.dataHandle = -1;
@@ -104,6 +106,23 @@ int RecordStore::open_document(SlotId id) {
     }
     close_document(id);
     return DAMAGED_DOCUMENT;
+}
+
+// A file that may be read but not written (a read-only file system, no write permission) is
+// opened for reading, and the slot is marked read-only: the document can still be read.
+int RecordStore::open_file(DocumentSlot& s, const char* extension) {
+    const std::string path = s.baseName + extension;
+    const int fd = files_.open(path, s.readOnly ? OpenMode::READ_ONLY : OpenMode::READ_WRITE);
+    if (fd >= 0 || s.readOnly || (errno != EROFS && errno != EACCES && errno != EPERM)) return fd;
+    const int error = errno;
+    const int readFd = files_.open(path, OpenMode::READ_ONLY);
+    if (readFd < 0) {
+        errno = error;
+        return -1;
+    }
+    s.readOnly = true;
+    s.writeError = error;
+    return readFd;
 }
 
 bool RecordStore::is_regular(int fd) const {
@@ -264,6 +283,9 @@ int RecordStore::reopen_document(SlotId id) {
         keep_old();
         throw;
     }
+    // Files that were written a moment ago and now refuse it: the slot keeps the descriptors
+    // that still write, rather than turning read-only under the editor.
+    if (error == 0 && s.readOnly && !old.readOnly) error = s.writeError;
     if (error != 0) {
         keep_old();
         return error;

@@ -42,6 +42,10 @@ struct DocumentSlot {
     std::uint32_t dataBlocks = 0;  // data file length / 512
     IndexHeader header;            // the index header as last read or written
     std::string problem;           // why the last open returned DAMAGED_DOCUMENT
+    // Its files could be opened for reading only (a read-only file system, no write
+    // permission): nothing may write to it. The editor's write commands check this one flag.
+    bool readOnly = false;
+    int writeError = 0;  // while readOnly: the error that refused writing (EROFS, EACCES, EPERM)
     bool isOpen() const { return dataHandle != -1; }
 };
 
@@ -191,6 +195,9 @@ class RecordStore {
 
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
+    // Opens baseName + extension for reading and writing, or for reading only when the file
+    // refuses writes (s.readOnly is then set and the later file opens read-only too).
+    int open_file(DocumentSlot& s, const char* extension);
     bool is_regular(int fd) const;
     bool uses_missing_block(const DocumentSlot& s) const;
     // The lowest free block at or above `lowest` (now marked used), or NO_BLOCK with file_full.

@@ -72,6 +72,9 @@ void loadForEditing(EditBuffer& buffer, RecordBuffer& record) {
 }
 
 int storeRecord(EditBuffer& buffer, RecordStore& store, SlotId slot, RecordBuffer& record) {
+    // The commands that change a read-only document are refused before they start, so its
+    // record is as stored; its files are never written.
+    if (store.slot(slot).readOnly) return 0;
     return buffer.withTextInLeftArray([&] { return store.save_record(slot, record); });
 }
 

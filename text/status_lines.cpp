@@ -13,6 +13,9 @@ constexpr int STATUS_BACKGROUND = 7;  // light grey in every mode
 constexpr int GAUGE_COLUMN = 80;
 constexpr int GAUGE_TOP = 3;
 constexpr int GAUGE_CELLS = 23;
+// Between the file name (columns 8-16) and the title.
+constexpr std::string_view READ_ONLY_MARK = "READ ONLY";
+constexpr int READ_ONLY_COLUMN = 18;
 
 void paintOnBar(Console& console, std::string_view s, int row, int column, int foreground) {
     console.paint(s, row, column, STATUS_BACKGROUND, foreground, RowBase::Screen);
@@ -64,6 +67,10 @@ void show_document_name(Console& console, const ViewState& state) {
     const int bg = console.pick(7, 0);
     console.paint(std::string(9, ' '), 1, 8, bg, fg, RowBase::Screen);
     console.paint(shown, 1, 8, bg, fg, RowBase::Screen);
+    if (state.readOnly)
+        console.paint(READ_ONLY_MARK, 1, READ_ONLY_COLUMN, console.pick(4, 0), fg, RowBase::Screen);
+    else
+        paintOnBar(console, std::string(READ_ONLY_MARK.size(), ' '), 1, READ_ONLY_COLUMN, fg);
 }
 
 void drawStatusLine2(Console& console, const ViewState& state, const CursorState& cursor) {

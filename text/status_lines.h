@@ -17,7 +17,8 @@ void drawStatusLine1(Console& console, const ViewState& state);
 // The values of status line 1 on their own ("ROOT" for 0).
 void drawLevelField(Console& console, const ViewState& state);
 void drawPathLengthField(Console& console, const ViewState& state);
-// The open document's name after "File: ", in capitals, at most 9 characters.
+// The open document's name after "File: ", in capitals, at most 9 characters, and "READ ONLY"
+// after it while the document is open read-only.
 void show_document_name(Console& console, const ViewState& state);
 
 // Row 2: position, mode, "PATH B", "[Esc]-To Menu"; a blank grey bar while the status line is

@@ -30,6 +30,7 @@ struct ViewState {
     bool pathBShown = false;   // "PATH B" on status line 2
     bool menuOpen = false;     // the ring menu is open: "[Esc]-To Menu" is blanked
     std::string documentName;  // base name of the document in OPEN_SLOT
+    bool readOnly = false;     // that document is open read-only: "READ ONLY" after its name
     ReturnPosition returnPosition;
 
     bool halfScreen() const { return screenMode == HALF_SCREEN; }

@@ -99,6 +99,52 @@ TEST_F(NewDocument, OpenOfAMissingDocumentReturnsTheSystemError) {
     EXPECT_EQ(disk.open_descriptors(), 0);
 }
 
+TEST_F(NewDocument, FilesThatRefuseWritesOpenReadOnlyAndStillRead) {
+    // Which files refuse writes, and with which error: every case opens read-only.
+    struct Case {
+        const char* name;
+        bool indexWritable;
+        bool dataWritable;
+        int error;  // EACCES from the memory disk; EROFS and EPERM injected on the first open
+    };
+    const Case cases[] = {
+        {"both without write permission", false, false, EACCES},
+        {"the data file only", true, false, EACCES},
+        {"the index file only", false, true, EACCES},
+        {"a read-only file system", true, true, EROFS},
+        {"an operation not permitted", true, true, EPERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+        store.close_document(OPEN_SLOT);
+        disk.set_writable("doc.idx", c.indexWritable);
+        disk.set_writable("doc.dat", c.dataWritable);
+        if (c.error != EACCES) files.fail(FileCall::OPEN, 1, c.error);
+        ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+        EXPECT_TRUE(store.slot(OPEN_SLOT).readOnly);
+        auto loaded = std::make_unique<RecordBuffer>();
+        EXPECT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *loaded), 0);
+        EXPECT_EQ(loaded->textView(), "\x08");
+        store.close_document(OPEN_SLOT);
+        files.clear_fault();
+        disk.set_writable("doc.idx", true);
+        disk.set_writable("doc.dat", true);
+        // Writable again, the same slot opens for writing.
+        ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+        EXPECT_FALSE(store.slot(OPEN_SLOT).readOnly);
+        store.close_document(OPEN_SLOT);
+        disk.unlink("doc.idx");
+        disk.unlink("doc.dat");
+    }
+    // Other errors stay errors.
+    ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
+    store.close_document(OPEN_SLOT);
+    files.fail(FileCall::OPEN, 1, EIO);
+    EXPECT_EQ(store.open_document(OPEN_SLOT), EIO);
+    EXPECT_EQ(disk.open_descriptors(), 0);
+}
+
 TEST_F(NewDocument, SecondOpenOfAnOpenSlotDoesNothing) {
     ASSERT_EQ(store.create_document(OPEN_SLOT, *buffer), 0);
     files.reset_counts();
