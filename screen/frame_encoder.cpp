@@ -15,6 +15,7 @@ constexpr int MIN_SHIFTED_CELLS = 24;
 constexpr int MAX_SHIFT = 8;
 // What a scroll costs beyond its rows: the region, the scroll and the reset.
 constexpr int SCROLL_OVERHEAD = 16;
+constexpr int MAX_MOVED_ROW_CHANGES = 8;
 
 void append_number(std::string& out, int n) {
     out += std::to_string(n);
@@ -28,11 +29,6 @@ int foreground_sgr(std::uint8_t attr) {
 }
 int background_sgr(std::uint8_t attr) {
     return 40 + ANSI_OF_PC[(attr >> 4) & 0x07];
-}
-bool rows_equal(const CellGrid& a, int rowA, const CellGrid& b, int rowB) {
-    for (int c = 1; c <= SCREEN_COLUMNS; ++c)
-        if (!(a.at(rowA, c) == b.at(rowB, c))) return false;
-    return true;
 }
 int differing_cells(const CellGrid& a, const CellGrid& b, int row) {
     int n = 0;
@@ -146,26 +142,38 @@ FrameEncoder::Scroll FrameEncoder::findScroll(const CellGrid& grid) const {
     Scroll best;
     int bestCost = total;
     if (total < SCREEN_COLUMNS) return best;  // less than a row changed: nothing moved
+    // A moved row may differ in a few cells of its own (a scroll bar, a marker): those are
+    // drawn after the move.
+    const auto moved = [&](int r, int source) {
+        if (source < 1 || source > SCREEN_ROWS) return -1;
+        int n = 0;
+        for (int c = 1; c <= SCREEN_COLUMNS && n <= MAX_MOVED_ROW_CHANGES; ++c)
+            n += grid.at(r, c) == shown_.at(source, c) ? 0 : 1;
+        return n <= MAX_MOVED_ROW_CHANGES ? n : -1;
+    };
     for (int lines = 1; lines < SCREEN_ROWS; ++lines) {
         for (int direction : {1, -1}) {
             const int shift = lines * direction;
             int r = 1;
             while (r <= SCREEN_ROWS) {
-                const int source = r + shift;
-                if (source < 1 || source > SCREEN_ROWS || !rows_equal(grid, r, shown_, source)) {
+                int patch = moved(r, r + shift);
+                if (patch < 0) {
                     ++r;
                     continue;
                 }
                 const int first = r;
-                while (r <= SCREEN_ROWS && r + shift >= 1 && r + shift <= SCREEN_ROWS &&
-                       rows_equal(grid, r, shown_, r + shift))
+                int patches = 0;
+                while (r <= SCREEN_ROWS && patch >= 0) {
+                    patches += patch;
                     ++r;
+                    patch = r <= SCREEN_ROWS ? moved(r, r + shift) : -1;
+                }
                 const int last = r - 1;
                 // Up: the region runs on below the rows that moved; down: it starts above them.
                 const int top = direction > 0 ? first : first - lines;
                 const int bottom = direction > 0 ? last + lines : last;
                 const int regionCost =
-                    SCROLL_OVERHEAD + outside(top, bottom) + lines * SCREEN_COLUMNS;
+                    SCROLL_OVERHEAD + outside(top, bottom) + patches + lines * SCREEN_COLUMNS;
                 if (regionCost < bestCost) {
                     bestCost = regionCost;
                     best = Scroll{top, bottom, shift};
