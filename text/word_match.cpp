@@ -1,0 +1,40 @@
+#include "text/word_match.h"
+
+#include "text/record_text.h"
+
+namespace qn {
+
+std::uint8_t capitalOf(std::uint8_t b) {
+    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 'a' + 'A') : b;
+}
+
+WordPattern::WordPattern(std::string_view word, bool caseSensitive)
+    : word_(word), caseSensitive_(caseSensitive) {
+    if (!caseSensitive_)
+        for (char& c : word_) c = static_cast<char>(capitalOf(static_cast<std::uint8_t>(c)));
+}
+
+bool WordPattern::matches(int index, std::uint8_t textByte) const {
+    const auto w = static_cast<std::uint8_t>(word_[static_cast<std::size_t>(index)]);
+    if (w == ' ' && textByte == SOFT_BREAK) return !caseSensitive_ || index > 0;
+    return (caseSensitive_ ? textByte : capitalOf(textByte)) == w;
+}
+
+bool WordPattern::matchesAt(const EditBuffer& buffer, int offset) const {
+    const int n = length();
+    if (n == 0 || offset < 0 || offset + n > buffer.rightLength() - 1) return false;
+    for (int i = 0; i < n; ++i)
+        if (!matches(i, buffer.byteAt(offset + i))) return false;
+    return true;
+}
+
+int WordPattern::find(const EditBuffer& buffer, int from) const {
+    const int last = buffer.rightLength() - 1 - length();  // the END_MARK is never matched
+    for (int k = from < 0 ? 0 : from; k <= last; ++k) {
+        if (!matches(0, buffer.byteAt(k))) continue;
+        if (matchesAt(buffer, k)) return k;
+    }
+    return -1;
+}
+
+}  // namespace qn
