@@ -269,7 +269,8 @@ void LoopRun::save() {
     save_if_dirty(context_, state_.dirty);
     console.paint(std::string(SAVING.size(), ' '), 1, 1, 7, console.pick(0, 0), RowBase::Screen);
     if (context_.view().statusLineShown) {
-        console.paint("FILE:  ", 1, 1, console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
+        // Over the "File: " label itself (columns 2-7), which the name's repaint then follows.
+        console.paint("FILE:  ", 1, 2, console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
         context_.showDocumentName();
     }
 }

@@ -97,13 +97,25 @@ TEST_F(CommandLoopTest, AltSSavesAndExitSavesTooWithoutLeavingTheRecordChanged) 
     };
     EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
     EXPECT_EQ(text_of(ROOT_RECORD), record_text("", "ab" + std::string(ROOT_BODY)));
-    // The saved mark stays on row 1 in red after the command and while typing goes on.
+    // The saved mark stays on row 1 in red, over the "File: " label (columns 2-7), after the
+    // command and while typing goes on; column 1, where "SAVING!" began, is blank again.
     for (int k : {2, 3}) {
-        EXPECT_THAT(status_row(frame(k), 1), StartsWith("FILE:  DOC")) << k;
-        EXPECT_EQ(frame(k).grid.at(1, 1).attr, make_attr(4, 7)) << k;
+        EXPECT_THAT(status_row(frame(k), 1), StartsWith(" FILE: DOC")) << k;
+        EXPECT_EQ(frame(k).grid.at(1, 1).attr, make_attr(0, 7)) << k;
+        for (int column = 2; column <= 7; ++column)
+            EXPECT_EQ(frame(k).grid.at(1, column).attr, make_attr(4, 7)) << k << ":" << column;
         EXPECT_THAT(status_row(frame(k), 2), HasSubstr("[Esc]-To Menu")) << k;
     }
     expect_sound();
+}
+
+TEST_F(CommandLoopTest, TheSavedMarkLeavesNoStrayLetterWhenTheLabelIsPaintedAgain) {
+    set_text(ROOT_RECORD, record_text(program_entry("ls"), std::string(1, PROGRAM) + " run"));
+    keys.pushAltLetter('s');
+    keys.pushAltLetter('i').pushCode(key::ESC);  // the program command box repaints the label
+    push_exit();
+    EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
+    EXPECT_THAT(status_row(before_exit(), 1), StartsWith(" File: DOC"));
 }
 
 TEST_F(CommandLoopTest, ASaveThatCannotOpenTheDocumentAgainEndsTheRunAtOnce) {
