@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 

@@ -5,7 +5,7 @@
 #include "menu/help_file.h"
 #include "output/print_characters.h"
 #include "screen/console.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/record_store.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"

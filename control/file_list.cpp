@@ -11,7 +11,7 @@
 #include "menu/ring_menu.h"
 #include "screen/console.h"
 #include "screen/message_line.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/record_store.h"
 
 namespace qn {

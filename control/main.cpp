@@ -16,7 +16,7 @@
 #include "screen/console.h"
 #include "screen/grid_text.h"
 #include "screen/terminal/terminal_backend.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/store_error.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "control/demo_document.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/store_error.h"
 
 int main(int argc, char** argv) {

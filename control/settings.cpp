@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

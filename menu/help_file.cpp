@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

@@ -3,7 +3,7 @@
 #include "output/ascii_exchange.h"
 #include "output/ascii_text.h"
 #include "screen/dialogs.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "text/edit_buffer.h"
 #include "text/record_text.h"
 

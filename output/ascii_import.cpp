@@ -4,7 +4,7 @@
 #include "output/ascii_text.h"
 #include "screen/dialogs.h"
 #include "screen/level_prompt.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "text/edit_buffer.h"
 #include "text/line_walk.h"
 #include "text/record_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

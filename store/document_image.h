@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/store_types.h"
 
 namespace qn {

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

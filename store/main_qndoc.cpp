@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "store/document_check.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/store_operation.h"
 #include "store/store_types.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

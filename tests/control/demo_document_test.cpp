@@ -9,7 +9,7 @@
 #include <string>
 
 #include "store/document_check.h"
-#include "store/memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 

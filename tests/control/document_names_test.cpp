@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "store/fault_file_system.h"
-#include "store/file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 #include "support/scratch_dir.h"
 
 namespace qn {

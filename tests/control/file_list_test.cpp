@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "screen/message_line.h"
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
 

@@ -9,9 +9,9 @@
 
 #include "control/handoff_block.h"
 #include "control/startup.h"
-#include "store/fault_file_system.h"
-#include "store/file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 #include "support/editor_fixture.h"
 
 namespace qn {

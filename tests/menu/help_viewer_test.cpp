@@ -8,9 +8,9 @@
 
 #include "menu/help_file.h"
 #include "screen/scripted_backend.h"
-#include "store/fault_file_system.h"
-#include "store/file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
 
 namespace qn {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/store_types.h"
 #include "text/edit_buffer.h"
 #include "text/line_walk.h"

@@ -7,8 +7,8 @@
 #include <iterator>
 
 #include "store/document_check.h"
-#include "store/file_system.h"
-#include "support/temp_dir.h"
+#include "platform/file_system.h"
+#include "tests/support/temp_dir.h"
 #include "support/unopened_store.h"
 
 namespace qn {

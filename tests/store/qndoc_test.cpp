@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "support/store_fixture.h"
-#include "support/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "text/spell_words.h"
 #include "text/speller.h"
 

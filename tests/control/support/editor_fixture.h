@@ -11,7 +11,7 @@
 #include "output/printer.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "support/scratch_dir.h"
 
 namespace qn {

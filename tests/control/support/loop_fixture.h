@@ -20,7 +20,7 @@
 #include "output/printer.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "store/memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/store_types.h"
 
 namespace qn::test {

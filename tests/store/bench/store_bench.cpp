@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "store/fault_file_system.h"
+#include "platform/fault_file_system.h"
 #include "store/record_store.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "store/memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "store/document_check.h"
-#include "store/memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 #include "store/store_error.h"
 

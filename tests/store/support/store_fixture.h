@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "store/document_check.h"
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 
 namespace qn::test {

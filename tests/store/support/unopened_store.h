@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
+#include "platform/fault_file_system.h"
+#include "platform/memory_file_system.h"
 #include "store/record_store.h"
 
 namespace qn::test {

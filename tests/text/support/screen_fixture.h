@@ -10,7 +10,7 @@
 
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "store/file_system.h"
+#include "platform/file_system.h"
 #include "store/record_store.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"

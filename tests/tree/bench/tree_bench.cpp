@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "store/fault_file_system.h"
+#include "platform/fault_file_system.h"
 #include "store/record_store.h"
 #include "tree/branch_delete.h"
 #include "tree/link_edit.h"

@@ -11,9 +11,9 @@
 #include <functional>
 #include <memory>
 
-#include "store/fault_file_system.h"
-#include "store/memory_file_system.h"
-#include "support/temp_dir.h"
+#include "platform/fault_file_system.h"
+#include "platform/memory_file_system.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn {
 namespace {

@@ -1,4 +1,4 @@
-#include "store/memory_file_system.h"
+#include "platform/memory_file_system.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "store/file_system.h"
+#include "platform/file_system.h"
 
 namespace qn {
 

@@ -1,4 +1,4 @@
-#include "store/fault_file_system.h"
+#include "platform/fault_file_system.h"
 
 #include <cerrno>
 
