@@ -8,12 +8,12 @@
 
 #include "control/editor_context.h"
 #include "control/file_list.h"
-#include "control/handoff_block.h"
 #include "menu/command_codes.h"
 #include "menu/help_viewer.h"
 #include "screen/console.h"
 #include "screen/editor_screen.h"
 #include "screen/message_line.h"
+#include "state/handoff_block.h"
 #include "store/record_store.h"
 #include "text/current_record.h"
 #include "text/cursor_state.h"

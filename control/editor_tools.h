@@ -4,10 +4,10 @@
 #pragma once
 
 #include "control/editor_context.h"
-#include "control/navigation_path.h"
 #include "store/diagnostics.h"
 #include "store/record_store.h"
 #include "store/store_error.h"
+#include "text/current_path_steps.h"
 #include "text/current_record.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"

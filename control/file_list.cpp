@@ -6,12 +6,12 @@
 
 #include "control/document_names.h"
 #include "control/editor_context.h"
-#include "control/handoff_block.h"
 #include "menu/command_codes.h"
 #include "menu/ring_menu.h"
+#include "platform/file_system.h"
 #include "screen/console.h"
 #include "screen/message_line.h"
-#include "platform/file_system.h"
+#include "state/handoff_block.h"
 #include "store/record_store.h"
 
 namespace qn {

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "control/editor_context.h"
-#include "control/handoff_block.h"
 #include "control/startup.h"
 #include "output/printer.h"
+#include "platform/file_system.h"
 #include "screen/console.h"
 #include "screen/grid_text.h"
 #include "screen/terminal/terminal_backend.h"
-#include "platform/file_system.h"
+#include "state/shared_handoff_block.h"
 #include "store/store_error.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "control/editor_context.h"
 #include "control/editor_tools.h"
-#include "control/handoff_block.h"
-#include "control/navigation_path.h"
-#include "control/picked_link_fields.h"
 #include "screen/message_line.h"
+#include "state/handoff_block.h"
+#include "state/navigation_path.h"
+#include "state/picked_link_fields.h"
 #include "text/line_walk.h"
 #include "text/link_entries.h"
 #include "text/record_text.h"

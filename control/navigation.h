@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "control/handoff_block.h"
+#include "state/handoff_block.h"
 #include "text/cursor_state.h"
 
 namespace qn {

@@ -8,11 +8,11 @@
 
 #include "control/document_driver.h"
 #include "control/editor_context.h"
-#include "control/handoff_block.h"
 #include "control/info_pages.h"
-#include "control/picked_link_fields.h"
 #include "control/settings.h"
 #include "screen/console.h"
+#include "state/handoff_block.h"
+#include "state/picked_link_fields.h"
 #include "store/record_store.h"
 
 namespace qn {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/handoff_block.h"
+#include "state/handoff_block.h"
 
 namespace qn {
 

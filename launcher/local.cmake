@@ -9,7 +9,7 @@ install(TARGETS qnstart RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 # the launcher tests run the real qnstart against it.
 if(TARGET qn_launcher_tests)
     add_executable(qn_fake_editor "${PROJECT_SOURCE_DIR}/tests/launcher/fake_editor.cpp")
-    target_include_directories(qn_fake_editor PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(qn_fake_editor PRIVATE qn_state)
     add_dependencies(qn_launcher_tests qnstart qn_fake_editor)
     target_compile_definitions(qn_launcher_tests PRIVATE
         QN_QNSTART_PATH="$<TARGET_FILE:qnstart>"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "control/handoff_block.h"
 #include "launcher/launcher.h"
 #include "launcher/posix_processes.h"
+#include "state/shared_handoff_block.h"
 
 int main(int argc, char** argv) {
     if (!qn::ensure_standard_descriptors()) return 1;

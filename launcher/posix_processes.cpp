@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,16 +10,11 @@
 #include <climits>
 #include <string_view>
 
-extern char** environ;
+#include "platform/process_spawn.h"
 
 namespace qn {
 
 namespace {
-
-bool is_executable_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
 
 // The screen modes the editor sets on its terminal, undone as the editor's own exit does:
 // attributes, cursor shape and visibility, auto-wrap, bracketed paste, modifyOtherKeys and the
@@ -116,17 +110,8 @@ std::optional<std::string> find_editor(const std::string& selfExecutable, const 
         std::string beside = selfExecutable.substr(0, slash + 1) + std::string(name);
         if (is_executable_file(beside)) return beside;
     }
-    std::string_view dirs = path ? path : "";
-    while (!dirs.empty()) {
-        auto colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        // An empty PATH entry means the current directory.
-        std::string candidate =
-            (dir.empty() ? std::string(".") : std::string(dir)) + "/" + std::string(name);
-        if (is_executable_file(candidate)) return candidate;
-        if (colon == dirs.npos) break;
-        dirs.remove_prefix(colon + 1);
-    }
+    std::string found = find_on_path(name, path ? path : "");
+    if (!found.empty()) return found;
     return std::nullopt;
 }
 
@@ -183,37 +168,16 @@ bool PosixProcesses::restoreStartDirectory() {
 SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
                                          const std::vector<std::string>& argv, bool searchPath,
                                          bool closeBlock) {
-    std::vector<char*> cargv;
-    for (const auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (closeBlock && blockDescriptor_ >= 0)
-        posix_spawn_file_actions_addclose(&actions, blockDescriptor_);
+    SpawnOptions options;
+    options.searchPath = searchPath;
+    options.defaultSignals = {SIGINT, SIGQUIT, SIGPIPE};
+    if (closeBlock) options.closeInChild.push_back(blockDescriptor_);
 
     ChildSignals signals;
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    sigset_t noMask;
-    sigemptyset(&noMask);
-    posix_spawnattr_setsigmask(&attr, &noMask);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
     SpawnResult result;
     pid_t pid = -1;
-    int rc = searchPath
-                 ? posix_spawnp(&pid, program.c_str(), &actions, &attr, cargv.data(), environ)
-                 : posix_spawn(&pid, program.c_str(), &actions, &attr, cargv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = spawn_process(program, argv, options, pid);
     if (rc != 0) {
         result.error = rc;
     } else {

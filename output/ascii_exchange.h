@@ -5,7 +5,7 @@
 // cannot be opened, so that neither command can hang on a pipe or write to a terminal.
 #pragma once
 
-#include "output/print_characters.h"
+#include "state/print_characters.h"
 #include "screen/input_line.h"
 #include "text/cursor_state.h"
 #include "text/record_view.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "output/print_characters.h"
+#include "state/print_characters.h"
 
 namespace qn {
 

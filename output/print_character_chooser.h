@@ -2,7 +2,7 @@
 // glyphs in print-outs, exports and taken text blocks.
 #pragma once
 
-#include "output/print_characters.h"
+#include "state/print_characters.h"
 
 namespace qn {
 

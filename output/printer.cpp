@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +10,10 @@
 
 #include <cerrno>
 
+#include "platform/process_spawn.h"
 #include "screen/console.h"
 #include "screen/grid_text.h"
 #include "screen/message_line.h"
-
-extern char** environ;
 
 namespace qn {
 
@@ -25,23 +23,6 @@ constexpr std::size_t SEND_CHUNK = 4096;
 // How long one write waits for a print command that does not read; with the retry limit this
 // gives a stalled printer over a minute before the question, unless Esc is pressed.
 constexpr int NOT_READY_WAIT_MS = 5;
-
-bool is_executable_file(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string find_on_path(std::string_view name, std::string_view dirs) {
-    while (!dirs.empty()) {
-        auto colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        std::string candidate = std::string(dir.empty() ? "." : dir) + "/" + std::string(name);
-        if (is_executable_file(candidate)) return candidate;
-        if (colon == dirs.npos) break;
-        dirs.remove_prefix(colon + 1);
-    }
-    return {};
-}
 
 // Ends an abandoned print command with every process it started (it leads a process group of
 // its own): asked politely first, killed when it does not go within a moment, so that
@@ -88,33 +69,16 @@ DeviceResult PrintCommand::open() {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) return DeviceResult::Failed;
     fcntl(sv[0], F_SETFL, fcntl(sv[0], F_GETFL) | O_NONBLOCK);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, sv[1], STDIN_FILENO);
+    SpawnOptions options;
+    options.standardInput = sv[1];
     // Whatever the command says would land on the editor's screen.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM}) sigaddset(&defaults, s);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
+    options.outputToNull = true;
+    options.defaultSignals = {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM};
     // A group of its own, so that abandoning the job reaches whatever the command started; in
     // the background it also cannot read the keys meant for the editor.
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> cargv;
-    for (auto& a : argv_) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
+    options.ownProcessGroup = true;
     pid_t pid = -1;
-    int rc = posix_spawn(&pid, cargv[0], &actions, &attr, cargv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
+    const int rc = spawn_process(argv_[0], argv_, options, pid);
     ::close(sv[1]);
     if (rc != 0) {
         ::close(sv[0]);

@@ -8,8 +8,8 @@
 
 #include <sys/stat.h>
 
-#include "control/handoff_block.h"
 #include "screen/message_line.h"
+#include "state/handoff_block.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
 #include "text/current_record.h"

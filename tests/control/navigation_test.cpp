@@ -4,10 +4,12 @@
 
 #include <cstring>
 
-#include "control/navigation_path.h"
-#include "control/picked_link.h"
-#include "control/picked_link_fields.h"
+#include "state/navigation_path.h"
+#include "state/picked_link.h"
+#include "state/picked_link_fields.h"
+#include "store/record_store.h"
 #include "support/loop_fixture.h"
+#include "text/view_state.h"
 
 namespace qn::test {
 namespace {

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "control/handoff_block.h"
 #include "control/startup.h"
 #include "platform/fault_file_system.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
+#include "state/handoff_block.h"
 #include "support/editor_fixture.h"
 
 namespace qn {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <memory>
 
-#include "control/picked_link.h"
+#include "state/picked_link.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
 #include "text/record_text.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "control/handoff_block.h"
 #include "pty_session.h"
+#include "state/shared_handoff_block.h"
 
 namespace qn::e2e {
 namespace {

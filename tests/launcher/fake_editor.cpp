@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/handoff_block.h"
+#include "state/shared_handoff_block.h"
 
 namespace {
 

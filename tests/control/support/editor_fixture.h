@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "control/editor_context.h"
-#include "control/handoff_block.h"
 #include "output/printer.h"
+#include "platform/file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "platform/file_system.h"
+#include "state/handoff_block.h"
 #include "support/scratch_dir.h"
 
 namespace qn {

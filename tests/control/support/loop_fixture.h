@@ -16,11 +16,11 @@
 
 #include "control/command_loop.h"
 #include "control/editor_context.h"
-#include "control/handoff_block.h"
 #include "output/printer.h"
+#include "platform/memory_file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "platform/memory_file_system.h"
+#include "state/handoff_block.h"
 #include "store/store_types.h"
 
 namespace qn::test {

@@ -27,24 +27,15 @@
 //      973     6 driveCommand       length byte + up to 5 characters
 //      979    83 directoryCommand   length byte + up to 82 characters: "/C CD\" + directory
 //
-// On Linux the block is an anonymous shared memory file: the launcher creates it and passes its
-// descriptor number, in decimal, as the editor's argument 2.
+// On Linux the block is an anonymous shared memory file (shared_handoff_block.h): the launcher
+// creates it and passes its descriptor number, in decimal, as the editor's argument 2.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace qn {
 
@@ -218,103 +209,5 @@ struct HandoffBlock {
 
 static_assert(sizeof(HandoffBlock) == HANDOFF_BLOCK_SIZE);
 static_assert(alignof(HandoffBlock) == 1);
-
-// The block in shared memory, owned by whichever program holds this object. Move-only; the
-// mapping is released and (for the launcher's object) the descriptor closed on destruction.
-class SharedHandoffBlock {
-  public:
-    SharedHandoffBlock(SharedHandoffBlock&& o) noexcept
-        : fd_(std::exchange(o.fd_, -1)),
-          block_(std::exchange(o.block_, nullptr)),
-          ownsFd_(o.ownsFd_) {}
-    SharedHandoffBlock& operator=(SharedHandoffBlock&& o) noexcept {
-        if (this != &o) {
-            release();
-            fd_ = std::exchange(o.fd_, -1);
-            block_ = std::exchange(o.block_, nullptr);
-            ownsFd_ = o.ownsFd_;
-        }
-        return *this;
-    }
-    SharedHandoffBlock(const SharedHandoffBlock&) = delete;
-    SharedHandoffBlock& operator=(const SharedHandoffBlock&) = delete;
-    ~SharedHandoffBlock() { release(); }
-
-    HandoffBlock& block() { return *block_; }
-    const HandoffBlock& block() const { return *block_; }
-    int descriptor() const { return fd_; }
-
-    // The launcher's side: a zeroed block in a new anonymous shared memory file whose descriptor
-    // stays open across exec. Its size is sealed so no child can shrink it under a mapping.
-    static std::optional<SharedHandoffBlock> create(std::string& error) {
-        int fd = memfd_create("quillnest-handoff", MFD_ALLOW_SEALING);
-        if (fd < 0) return fail(error, "cannot create the hand-off block");
-        if (ftruncate(fd, HANDOFF_BLOCK_SIZE) != 0) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return fail(error, "cannot size the hand-off block");
-        }
-        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
-        auto mapped = map(fd, true, error);
-        if (!mapped) close(fd);
-        return mapped;
-    }
-
-    // The editor's side: argument 2 must be the decimal number of an open descriptor of a
-    // 1062-byte shared file opened for reading and writing. The descriptor is closed on exec
-    // from here on.
-    static std::optional<SharedHandoffBlock> attach(std::string_view descriptorText,
-                                                    std::string& error) {
-        static constexpr const char* notStarted = "qnmain must be started by qnstart";
-        int fd = -1;
-        auto [end, ec] = std::from_chars(descriptorText.data(),
-                                         descriptorText.data() + descriptorText.size(), fd);
-        // 0-2 are the terminal, never the block.
-        if (ec != std::errc{} || end != descriptorText.data() + descriptorText.size() || fd < 3) {
-            error = notStarted;
-            return std::nullopt;
-        }
-        struct stat st {};
-        int flags = fcntl(fd, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) != O_RDWR || fstat(fd, &st) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_size != static_cast<off_t>(HANDOFF_BLOCK_SIZE)) {
-            error = notStarted;
-            return std::nullopt;
-        }
-        auto mapped = map(fd, false, error);
-        if (!mapped) {
-            error = std::string(notStarted) + ": " + error;
-            return mapped;
-        }
-        // The editor's own children (the print command) have no business with the block.
-        fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
-        return mapped;
-    }
-
-  private:
-    SharedHandoffBlock(int fd, HandoffBlock* block, bool ownsFd)
-        : fd_(fd), block_(block), ownsFd_(ownsFd) {}
-
-    static std::optional<SharedHandoffBlock> map(int fd, bool ownsFd, std::string& error) {
-        void* p = mmap(nullptr, HANDOFF_BLOCK_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (p == MAP_FAILED) return fail(error, "cannot map the hand-off block");
-        return SharedHandoffBlock(fd, static_cast<HandoffBlock*>(p), ownsFd);
-    }
-    static std::optional<SharedHandoffBlock> fail(std::string& error, const char* what) {
-        error = std::string(what) + ": " + std::strerror(errno);
-        return std::nullopt;
-    }
-    void release() {
-        if (block_) munmap(block_, HANDOFF_BLOCK_SIZE);
-        if (ownsFd_ && fd_ >= 0) close(fd_);
-        block_ = nullptr;
-        fd_ = -1;
-    }
-
-    int fd_ = -1;
-    HandoffBlock* block_ = nullptr;
-    bool ownsFd_ = false;
-};
 
 }  // namespace qn

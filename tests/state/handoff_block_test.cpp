@@ -1,6 +1,8 @@
-#include "control/handoff_block.h"
+#include "state/shared_handoff_block.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>

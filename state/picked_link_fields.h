@@ -3,8 +3,8 @@
 // program link.
 #pragma once
 
-#include "control/handoff_block.h"
-#include "control/picked_link.h"
+#include "state/handoff_block.h"
+#include "state/picked_link.h"
 
 namespace qn {
 

@@ -9,8 +9,7 @@
 
 #include <cstdint>
 
-#include "control/handoff_block.h"
-#include "text/record_screen.h"
+#include "state/handoff_block.h"
 
 namespace qn {
 
@@ -63,29 +62,5 @@ inline std::int32_t entry_record(PathEntry e) {
     if (e.record == INT32_MIN) return 0;
     return e.record < 0 ? -e.record : e.record;
 }
-
-// The current path as the record view walks it: enterRecord drops steps whose record is gone.
-class CurrentPathSteps final : public PathSteps {
-  public:
-    explicit CurrentPathSteps(HandoffBlock& block) : path_(block, PathId::Current) {}
-    int level() const override { return path_.level(); }
-    PathStep step(int level) const override {
-        const PathEntry e = path_.entry(level);
-        return {e.record, e.ordinal};
-    }
-    // At level 0 the path falls back to the root.
-    void dropLastStep() override {
-        const int level = path_.level();
-        if (level == 0) {
-            path_.setEntry(0, ROOT_PATH_ENTRY);
-            return;
-        }
-        path_.setEntry(level, EMPTY_PATH_ENTRY);
-        path_.setLevel(level - 1);
-    }
-
-  private:
-    NavigationPath path_;
-};
 
 }  // namespace qn
