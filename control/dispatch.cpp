@@ -44,22 +44,22 @@ void LoopRun::dispatch(MenuCommandCode& code) {
     switch (code) {
         case CMD_MOVE_LINK:
             drawCursorMarker();
-            move_picked_link_here(*this);
+            run(move_picked_link_here);
             refreshDepth();
             st.dirty = true;
             break;
         case CMD_UNDELETE_LINE:
             if (!grows) break;
-            undelete_line(*this);
+            run(undelete_line);
             st.dirty = true;
             break;
         case CMD_PICK_LINK:
             drawCursorMarker();
-            pick_link(*this);
+            run(pick_link);
             break;
         case CMD_ADD_TEXT_BLOCK:
             if (!grows) break;
-            add_text_block(*this);
+            run(add_text_block);
             st.dirty = true;
             break;
         case CMD_SAVE:
@@ -68,16 +68,16 @@ void LoopRun::dispatch(MenuCommandCode& code) {
         case CMD_DELETE_LINK:
             drawCursorMarker();
             if (isLinkGlyph(context_.buffer().byteAtCursor())) {
-                delete_link_at_cursor(*this);
+                run(delete_link_at_cursor);
                 st.dirty = true;
             }
             break;
         case CMD_DELETE_LINE:
-            delete_line(*this);
+            run(delete_line);
             st.dirty = true;
             break;
         case CMD_ADD_XREF:
-            if (grows) make_link(*this, MAKE_CROSS_REFERENCE);
+            if (grows) run(make_link, LinkKind::CrossReference);
             break;
         case CMD_COPY_LINK:
             if (!grows) break;
@@ -86,30 +86,30 @@ void LoopRun::dispatch(MenuCommandCode& code) {
                 break;
             }
             drawCursorMarker();
-            copy_picked_link_here(*this);
+            run(copy_picked_link_here);
             st.dirty = true;
             break;
         case CMD_GET_TEXT_BLOCK:
-            st.dirty = get_text_block(*this);
+            run(get_text_block);
             redrawStatusLines();
             refreshDepth();
             break;
         case CMD_MAKE_CHILD_LINK:
-            if (grows) make_link(*this, MAKE_CHILD);
+            if (grows) run(make_link, LinkKind::Child);
             break;
         case CMD_PRINT:
-            print_tree(*this);
+            run(print_tree);
             break;
         case CMD_IMPORT_RECORD:
             if (!grows) break;
-            import_record(*this);
+            run(import_record);
             st.dirty = true;
             break;
         case CMD_EXPORT_ASCII:
-            export_ascii(*this);
+            run(export_ascii);
             break;
         case CMD_EXPORT_TREE:
-            export_tree_prompt(*this);
+            run(export_tree_prompt);
             break;
         case CMD_IMPORT_TREE:
             if (!grows) break;
@@ -118,7 +118,7 @@ void LoopRun::dispatch(MenuCommandCode& code) {
                 break;
             }
             drawCursorMarker();
-            import_tree_prompt(*this);
+            run(import_tree_prompt);
             context_.showDocumentName();
             refreshDepth();
             st.dirty = true;
@@ -131,10 +131,10 @@ void LoopRun::dispatch(MenuCommandCode& code) {
             st.pendingNavigation = PENDING_SKIP_REDRAW;
             break;
         case CMD_ADD_PROGRAM:
-            if (grows) make_link(*this, MAKE_PROGRAM);
+            if (grows) run(make_link, LinkKind::Program);
             break;
         case CMD_RESTORE_RECORD:
-            if (restore_record(*this)) st.dirty = false;
+            run(restore_record);
             break;
         case CMD_PROGRAM_BOX:
             if (!grows) break;
@@ -153,19 +153,19 @@ void LoopRun::dispatch(MenuCommandCode& code) {
                 showWorking(console);
                 save_if_dirty(context_, st.dirty);
             }
-            find_word(*this, code == CMD_FIND_WORD ? 0 : 1);
+            run(find_word, code == CMD_FIND_WORD ? FindMode::Find : FindMode::Replace);
             refreshDepth();
             break;
         case CMD_MAP:
-            show_map(*this);
+            run(show_map);
             afterFullScreenView();
             break;
         case CMD_PRINT_CHARACTER:
-            choose_print_characters(*this);
+            run(choose_print_characters);
             redrawStatusLines();
             break;
         case CMD_CHECK_LINKS:
-            check_links(*this);
+            run(check_links);
             break;
         case CMD_CHANGE_DIRECTORY:
             change_list_directory(context_);
@@ -173,6 +173,37 @@ void LoopRun::dispatch(MenuCommandCode& code) {
         default:
             // SPELL CHECK, SPELL CORRECT, Esc in the menu and the unused numbers.
             break;
+    }
+}
+
+CommandContext LoopRun::commandContext() {
+    EditorContext& c = context_;
+    return CommandContext{
+        c.store(),      c.record(),        c.buffer(),          c.cursor(),       c.view(),
+        c.console(),    tools_.view,       tools_.screen,       tools_.engine,    tools_.path,
+        c.block(),      c.pickedLink(),    c.printCharacters(), c.textBlock,      c.deletedLines,
+        c.findWord,     c.replacementWord, c.files(),           c.printer(),      c.listDirectory,
+        c.documentName, state_.dirty,      state_.mayGrow,      state_.depthShown};
+}
+
+void LoopRun::apply(const CommandOutcome& outcome) {
+    if (outcome.recordChanged) state_.dirty = true;
+    if (outcome.recordSaved) state_.dirty = false;
+    if (outcome.depthChanged) refreshDepth();
+    switch (outcome.redraw) {
+        case Redraw::None:
+            break;
+        case Redraw::StatusLines:
+            redrawStatusLines();
+            break;
+        case Redraw::Window:
+        case Redraw::Screen:
+            afterFullScreenView();
+            break;
+    }
+    if (outcome.endLoop) {
+        state_.loopGoing = false;
+        state_.result = LOOP_LEAVE_PROGRAM;
     }
 }
 

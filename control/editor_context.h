@@ -70,6 +70,8 @@ struct EditorContext {
     std::vector<std::filesystem::path> helpSearchList;
     // The text block of GET TEXT BLOCK / ADD TEXT BLOCK; it outlives documents (empty: none held).
     std::string textBlock;
+    // The lines DELETE LINE took, for UNDELETE LINE; they outlive documents (empty: none held).
+    std::string deletedLines;
     // True for a run started with START_RESUME (after a program link).
     bool resumed = false;
 

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "control/editor_context.h"
-#include "store/diagnostics.h"
 #include "store/record_store.h"
-#include "store/store_error.h"
+#include "text/command_context.h"
 #include "text/current_path_steps.h"
 #include "text/current_record.h"
 #include "text/cursor_state.h"
@@ -37,18 +36,10 @@ struct EditorTools {
     }
 };
 
-// Writes the current record back when it changed since it was last saved, and clears the flag.
-// When not even the root could be read there is no record to write. A save ends by opening the
-// document again; when that fails the run ends the fatal way at once: the files were moved or
-// taken away, so going on, the user would type into a record that no later save could reach.
+// Writes the current record back when it changed since it was last saved, and clears the flag
+// (save_record_if_dirty: a failed reopen ends the run).
 inline void save_if_dirty(EditorContext& context, bool& dirty) {
-    if (!dirty) return;
-    if (context.record().number != NO_RECORD) {
-        const int error =
-            storeRecord(context.buffer(), context.store(), OPEN_SLOT, context.record());
-        if (error != 0) throw StoreFatalError(diag::OPEN_AGAIN, error);
-    }
-    dirty = false;
+    save_record_if_dirty(context.store(), context.buffer(), context.record(), dirty);
 }
 
 }  // namespace qn

@@ -1,48 +1,76 @@
 #include "control/later_commands.h"
 
-#include "control/loop_run.h"
 #include "output/ascii_exchange.h"
 #include "output/print_character_chooser.h"
 
 namespace qn {
 
-// Each body becomes one call to its owner once that is built.
+// Each stub body becomes one call to its owner once that is built.
 
-void move_picked_link_here(LoopRun&) {}
-void pick_link(LoopRun&) {}
-void copy_picked_link_here(LoopRun&) {}
-void make_link(LoopRun&, int) {}
-void delete_link_at_cursor(LoopRun&) {}
-bool restore_record(LoopRun&) {
-    return false;
+CommandOutcome move_picked_link_here(CommandContext&) {
+    return {};
 }
-void export_tree_prompt(LoopRun&) {}
-void import_tree_prompt(LoopRun&) {}
-void check_links(LoopRun&) {}
+CommandOutcome pick_link(CommandContext&) {
+    return {};
+}
+CommandOutcome copy_picked_link_here(CommandContext&) {
+    return {};
+}
+CommandOutcome make_link(CommandContext&, LinkKind) {
+    return {};
+}
+CommandOutcome delete_link_at_cursor(CommandContext&) {
+    return {};
+}
+CommandOutcome restore_record(CommandContext&) {
+    return {};
+}
+CommandOutcome export_tree_prompt(CommandContext&) {
+    return {};
+}
+CommandOutcome import_tree_prompt(CommandContext&) {
+    return {};
+}
+CommandOutcome check_links(CommandContext&) {
+    return {};
+}
 
-void undelete_line(LoopRun&) {}
-void add_text_block(LoopRun&) {}
-void delete_line(LoopRun&) {}
-bool get_text_block(LoopRun& loop) {
-    return loop.state().dirty;
+CommandOutcome undelete_line(CommandContext&) {
+    return {};
+}
+CommandOutcome add_text_block(CommandContext&) {
+    return {};
+}
+CommandOutcome delete_line(CommandContext&) {
+    return {};
+}
+CommandOutcome get_text_block(CommandContext&) {
+    return {};
 }
 
-void find_word(LoopRun&, int) {}
+CommandOutcome find_word(CommandContext&, FindMode) {
+    return {};
+}
 
-void print_tree(LoopRun&) {}
-void import_record(LoopRun& loop) {
-    EditorContext& c = loop.context();
-    text_import(c.console(), c.files(), loop.tools().view, c.cursor(),
-                [&c](Console&) { c.showDocumentName(); });
+CommandOutcome print_tree(CommandContext&) {
+    return {};
 }
-void export_ascii(LoopRun& loop) {
-    EditorContext& c = loop.context();
-    text_export(c.console(), c.files(), c.buffer(), c.printCharacters(),
-                [&c](Console&) { c.showDocumentName(); });
+CommandOutcome import_record(CommandContext& ctx) {
+    text_import(ctx.console, ctx.files, ctx.recordView, ctx.cursor,
+                [&ctx](Console&) { ctx.showDocumentName(); });
+    return {};
 }
-void choose_print_characters(LoopRun& loop) {
-    choose_print_characters(loop.context().console(), loop.context().printCharacters());
+CommandOutcome export_ascii(CommandContext& ctx) {
+    text_export(ctx.console, ctx.files, ctx.buffer, ctx.printCharacters,
+                [&ctx](Console&) { ctx.showDocumentName(); });
+    return {};
 }
-void show_map(LoopRun&) {}
+CommandOutcome choose_print_characters(CommandContext& ctx) {
+    choose_print_characters(ctx.console, ctx.printCharacters);
+    return {};
+}
+CommandOutcome show_map(CommandContext&) {
+    return {};
+}
 
 }  // namespace qn

@@ -1,46 +1,46 @@
 // The commands of the dispatch table whose owners are built separately: link commands, pick /
 // move / copy, blocks and lines, find and replace, print-out, ASCII exchange, print characters,
-// map and check links. The dispatcher has already applied each command's conditions (room to
-// grow, depth limit, the cursor-cell marker) and sets the DirtyFlag as the table says; each
-// function here only carries its command out, and until its owner is wired it does nothing.
+// map and check links. Each takes the command seam (text/command_context.h) and reports back a
+// CommandOutcome; the dispatcher has already applied the command's conditions (room to grow,
+// depth limit, the cursor-cell marker) and sets the DirtyFlag as its table row says. Until its
+// owner is wired, each one here does nothing and returns an empty outcome: wiring a command is
+// replacing its stub body with a call to the owner's function in tree/, text/ or output/.
 #pragma once
+
+#include "text/command_context.h"
+#include "text/record_text.h"
 
 namespace qn {
 
-class LoopRun;
+enum class FindMode { Find, Replace };
 
-// Link kinds of make_link.
-inline constexpr int MAKE_CHILD = 0;
-inline constexpr int MAKE_CROSS_REFERENCE = 1;
-inline constexpr int MAKE_PROGRAM = 2;
-
-// Tree editing. The link commands save the record themselves and clear the DirtyFlag.
-void move_picked_link_here(LoopRun& loop);
-void pick_link(LoopRun& loop);
-void copy_picked_link_here(LoopRun& loop);
-void make_link(LoopRun& loop, int kind);
+// Tree editing. The link commands save the record themselves and report it saved.
+CommandOutcome move_picked_link_here(CommandContext& ctx);
+CommandOutcome pick_link(CommandContext& ctx);
+CommandOutcome copy_picked_link_here(CommandContext& ctx);
+CommandOutcome make_link(CommandContext& ctx, LinkKind kind);
 // The cursor is on a glyph; child links take their branch with them.
-void delete_link_at_cursor(LoopRun& loop);
-// True when the record was read again as last saved (the DirtyFlag is then cleared).
-bool restore_record(LoopRun& loop);
-void export_tree_prompt(LoopRun& loop);
-void import_tree_prompt(LoopRun& loop);
-void check_links(LoopRun& loop);
+CommandOutcome delete_link_at_cursor(CommandContext& ctx);
+// recordSaved when the record was read again as last saved.
+CommandOutcome restore_record(CommandContext& ctx);
+CommandOutcome export_tree_prompt(CommandContext& ctx);
+CommandOutcome import_tree_prompt(CommandContext& ctx);
+CommandOutcome check_links(CommandContext& ctx);
 
-// Lines and blocks. get_text_block returns whether the record changed.
-void undelete_line(LoopRun& loop);
-void add_text_block(LoopRun& loop);
-void delete_line(LoopRun& loop);
-bool get_text_block(LoopRun& loop);
+// Lines and blocks. get_text_block reports recordChanged when it changed the record.
+CommandOutcome undelete_line(CommandContext& ctx);
+CommandOutcome add_text_block(CommandContext& ctx);
+CommandOutcome delete_line(CommandContext& ctx);
+CommandOutcome get_text_block(CommandContext& ctx);
 
-// Find (mode 0) and replace (mode 1) over the record or its branch.
-void find_word(LoopRun& loop, int mode);
+// Find and replace over the record or its branch.
+CommandOutcome find_word(CommandContext& ctx, FindMode mode);
 
 // Output and exchange.
-void print_tree(LoopRun& loop);
-void import_record(LoopRun& loop);
-void export_ascii(LoopRun& loop);
-void choose_print_characters(LoopRun& loop);
-void show_map(LoopRun& loop);
+CommandOutcome print_tree(CommandContext& ctx);
+CommandOutcome import_record(CommandContext& ctx);
+CommandOutcome export_ascii(CommandContext& ctx);
+CommandOutcome choose_print_characters(CommandContext& ctx);
+CommandOutcome show_map(CommandContext& ctx);
 
 }  // namespace qn

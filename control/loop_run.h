@@ -8,6 +8,7 @@
 #include "control/editor_tools.h"
 #include "menu/command_codes.h"
 #include "screen/key_event.h"
+#include "text/command_context.h"
 
 namespace qn {
 
@@ -58,6 +59,17 @@ class LoopRun {
     void redrawStatusLines();
     // `depthShown` read again and the Level field redrawn.
     void refreshDepth();
+
+    // The command seam over this run's state, built afresh for each command.
+    CommandContext commandContext();
+    // What a command reported back, carried out: the DirtyFlag, the depth, the redraw, the end.
+    void apply(const CommandOutcome& outcome);
+    // Runs one command of the seam and applies its outcome.
+    template <typename Command, typename... Args>
+    void run(Command command, Args... args) {
+        CommandContext ctx = commandContext();
+        apply(command(ctx, args...));
+    }
 
   private:
     void start(int startMode);
