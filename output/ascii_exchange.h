@@ -5,8 +5,8 @@
 // cannot be opened, so that neither command can hang on a pipe or write to a terminal.
 #pragma once
 
-#include "state/print_characters.h"
 #include "screen/input_line.h"
+#include "state/print_characters.h"
 #include "text/cursor_state.h"
 #include "text/record_view.h"
 

@@ -2,8 +2,8 @@
 
 #include "output/ascii_exchange.h"
 #include "output/ascii_text.h"
-#include "screen/dialogs.h"
 #include "platform/file_system.h"
+#include "screen/dialogs.h"
 #include "text/edit_buffer.h"
 #include "text/record_text.h"
 

@@ -2,9 +2,9 @@
 
 #include "output/ascii_exchange.h"
 #include "output/ascii_text.h"
+#include "platform/file_system.h"
 #include "screen/dialogs.h"
 #include "screen/level_prompt.h"
-#include "platform/file_system.h"
 #include "text/edit_buffer.h"
 #include "text/line_walk.h"
 #include "text/record_text.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "store/document_check.h"
 #include "platform/file_system.h"
+#include "store/document_check.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "store/document_check.h"
 #include "platform/memory_file_system.h"
+#include "store/document_check.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 

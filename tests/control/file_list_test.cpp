@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <initializer_list>
 
-#include "screen/message_line.h"
 #include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
+#include "screen/message_line.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
 

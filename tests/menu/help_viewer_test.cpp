@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "menu/help_file.h"
-#include "screen/scripted_backend.h"
 #include "platform/fault_file_system.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
+#include "screen/scripted_backend.h"
 
 namespace qn {
 namespace {

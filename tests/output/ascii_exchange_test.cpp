@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "screen/console.h"
-#include "screen/scripted_backend.h"
 #include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
+#include "screen/console.h"
+#include "screen/scripted_backend.h"
 #include "store/store_types.h"
 #include "text/edit_buffer.h"
 #include "text/line_walk.h"

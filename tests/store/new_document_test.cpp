@@ -6,10 +6,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "store/document_check.h"
 #include "platform/file_system.h"
-#include "tests/support/temp_dir.h"
+#include "store/document_check.h"
 #include "support/unopened_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn {
 namespace {

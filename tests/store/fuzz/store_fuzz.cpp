@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "store/document_check.h"
 #include "platform/memory_file_system.h"
+#include "store/document_check.h"
 #include "store/record_store.h"
 #include "store/store_error.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
-#include "platform/file_system.h"
 #include "store/record_store.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"

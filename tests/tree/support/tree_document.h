@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "store/document_check.h"
 #include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
+#include "store/document_check.h"
 #include "store/record_store.h"
 
 namespace qn::test {
