@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "store/fault_file_system.h"
+#include "platform/fault_file_system.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 #include "tree/duplicate_branch.h"
