@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "pty_session.h"
-#include "store/file_system.h"
 #include "store/record_store.h"
 #include "text/record_text.h"
 
