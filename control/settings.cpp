@@ -16,7 +16,7 @@ std::string in(const std::filesystem::path& directory, const std::string& name) 
 // refused even where the system would allow it (as root), so a read-only setting stays as the
 // user made it.
 int open_read_write(FileSystem& files, const std::string& path) {
-    int fd = files.open(path, OpenMode::READ_WRITE);
+    int fd = files.open(path, OpenMode::READ_WRITE_NO_LINK);
     if (fd < 0) return -1;
     FileStatus status;
     if (files.fstat(fd, status) != 0 || status.type != FileType::REGULAR || !status.writable) {

@@ -16,7 +16,19 @@ enum class OpenMode {
     READ_WRITE,        // an existing file, for reading and writing
     CREATE_EXCLUSIVE,  // a new file that must not exist yet, for reading and writing
     APPEND,            // an existing file, writes go to its end
+    // As READ_WRITE and APPEND, but a symbolic link by that name is not followed (the open
+    // fails, ELOOP): for the settings and word lists in the current folder, where a planted
+    // link must not redirect a write. CREATE_EXCLUSIVE never follows one anyway.
+    READ_WRITE_NO_LINK,
+    APPEND_NO_LINK,
 };
+
+constexpr bool opens_for_writing(OpenMode mode) {
+    return mode != OpenMode::READ_ONLY;
+}
+constexpr bool opens_for_appending(OpenMode mode) {
+    return mode == OpenMode::APPEND || mode == OpenMode::APPEND_NO_LINK;
+}
 
 enum class FileType { REGULAR, DIRECTORY, OTHER };
 

@@ -54,12 +54,14 @@ int MemoryFileSystem::open(const std::string& path, OpenMode mode) {
         errno = ENOENT;
         return -1;
     }
-    if ((mode == OpenMode::READ_WRITE || mode == OpenMode::APPEND) && readOnly_.count(it->second)) {
+    // No symbolic links live here, so the NO_LINK modes open as their plain ones.
+    if (opens_for_writing(mode) && mode != OpenMode::CREATE_EXCLUSIVE &&
+        readOnly_.count(it->second)) {
         errno = EACCES;
         return -1;
     }
     int fd = nextFd_++;
-    open_[fd] = Handle{it->second, mode == OpenMode::APPEND, mode == OpenMode::READ_ONLY};
+    open_[fd] = Handle{it->second, opens_for_appending(mode), !opens_for_writing(mode)};
     return fd;
 }
 

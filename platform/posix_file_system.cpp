@@ -42,6 +42,12 @@ int PosixFileSystem::open(const std::string& path, OpenMode mode) {
         case OpenMode::APPEND:
             flags |= O_WRONLY | O_APPEND;
             break;
+        case OpenMode::READ_WRITE_NO_LINK:
+            flags |= O_RDWR | O_NOFOLLOW;
+            break;
+        case OpenMode::APPEND_NO_LINK:
+            flags |= O_WRONLY | O_APPEND | O_NOFOLLOW;
+            break;
     }
     int fd;
     do {

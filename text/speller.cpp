@@ -176,7 +176,7 @@ void Speller::ignore(std::string_view word) {
 bool Speller::add(std::string_view word) {
     userWords_.emplace(word);
     // One word a line, appended; the list is never written through a symbolic link.
-    int fd = files_.open(userWordsPath_, OpenMode::APPEND);
+    int fd = files_.open(userWordsPath_, OpenMode::APPEND_NO_LINK);
     if (fd < 0 && errno == ENOENT) fd = files_.open(userWordsPath_, OpenMode::CREATE_EXCLUSIVE);
     if (fd < 0) return false;
     std::string line(word);

@@ -65,6 +65,31 @@ TEST_F(SettingsFiles, ReadOnlyColourFileIsNeitherReadNorRewritten) {
     EXPECT_EQ(get("colr.qnf"), std::string("\x01", 1));
 }
 
+// A link planted in the folder must not redirect a write: the settings never follow one, and a
+// link by their name counts as no file (a dangling one is not created through either).
+TEST_F(SettingsFiles, SymbolicLinksAreNeverFollowedForWriting) {
+    put("victim", "precious");
+    for (const char* name : {"colr.qnf", "USERS.QNF"}) {
+        fs::create_symlink(dir / "victim", dir / name);
+        fs::create_symlink(dir / "nowhere", dir / (std::string(name) + ".dangling"));
+    }
+    EXPECT_EQ(read_colour_setting(files, dir), std::nullopt);
+    write_colour_setting(files, 2, dir);
+    ensure_user_file(files, dir);
+    EXPECT_EQ(get("victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink(dir / "colr.qnf"));
+    EXPECT_TRUE(fs::is_symlink(dir / "USERS.QNF"));
+
+    // The dangling links, now by the settings' own names: nothing is made where they point.
+    for (const char* name : {"colr.qnf", "USERS.QNF"}) {
+        fs::remove(dir / name);
+        fs::rename(dir / (std::string(name) + ".dangling"), dir / name);
+    }
+    write_colour_setting(files, 2, dir);
+    ensure_user_file(files, dir);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 TEST_F(SettingsFiles, FailuresAreSilent) {
     fs::create_directory(dir / "colr.qnf");  // neither a readable file nor creatable
     EXPECT_EQ(read_colour_setting(files, dir), std::nullopt);

@@ -149,6 +149,16 @@ TEST_F(SpellerTest, AddingCreatesTheListWhenMissing) {
     EXPECT_EQ(read(USER_WORDS_FILE), "nestling\n");
 }
 
+TEST_F(SpellerTest, TheWordListIsNeverWrittenThroughASymbolicLink) {
+    write("victim", "precious");
+    std::filesystem::create_symlink(dir_ / "victim", dir_ / USER_WORDS_FILE);
+    const auto speller = open();
+    ASSERT_TRUE(speller);
+    EXPECT_FALSE(speller->add("nestling"));
+    EXPECT_TRUE(speller->known("nestling"));  // for this run still
+    EXPECT_EQ(read("victim"), "precious");
+}
+
 TEST_F(SpellerTest, NoDictionaryFoundByAnyName) {
     EXPECT_FALSE(find_dictionary(files_, {"xx_YY", "../dicts/tiny"}, {dir_ / "dicts"}));
     EXPECT_FALSE(Speller::open(files_, {"gone", "/nonexistent.aff", "/nonexistent.dic"}, ""));
