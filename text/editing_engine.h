@@ -46,7 +46,8 @@ class EditingEngine {
     explicit EditingEngine(RecordView& view, ProgramCommandEditor editCommand = {});
 
     // The key entry (extended keys and the engine's own values) and the character entry
-    // (Backspace 8, Tab 9, Enter 13, 0x20-0x7E); other values do nothing.
+    // (Backspace 8, Tab 9, Enter 13, 0x20-0x7E and the letters and signs 0x80-0xFE); other
+    // values do nothing.
     void key(CursorState& cursor, int keyValue);
     void character(CursorState& cursor, std::uint8_t ch);
 

@@ -158,5 +158,26 @@ TEST_F(EditorWalkTest, AProgramLinkFollowedAtLevelThreeComesBackThereThroughTheL
     expect_sound();
 }
 
+TEST_F(EditorWalkTest, AccentedLettersTypedAsUtf8AreStoredInTheCodePage) {
+    const auto session = open_sample();
+    PtySession& s = *session;
+    s.send(
+        "Gr\xc3\xbc\xc3\x9f"
+        "e aus K\xc3\xb6ln ");
+    ASSERT_TRUE(
+        s.waitForText("Gr\xc3\xbc\xc3\x9f"
+                      "e aus K\xc3\xb6ln Welcome"))
+        << s.screenText();
+    s.send("\x1bs");  // Alt+S: SAVE
+    ASSERT_TRUE(s.waitFor([&] {
+        return file_bytes(dir / "guide.dat")
+                   .find(
+                       "Gr\x81\xe1"
+                       "e aus K\x94ln Welcome") != std::string::npos;
+    }));
+    leave(s);
+    expect_sound();
+}
+
 }  // namespace
 }  // namespace qn::e2e

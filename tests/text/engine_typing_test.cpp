@@ -256,8 +256,13 @@ TEST_F(TypingTest, OverwritePastTheRightEdgeKeepsLinesAndGlyphOrder) {
 
 TEST_F(TypingTest, OnlyPrintableCharactersAreTyped) {
     load("ab");
-    for (std::uint8_t c : {0x01, 0x07, 0x0C, 0x7F, 0x80, 0xFF}) engine.character(cursor, c);
+    for (std::uint8_t c : {0x01, 0x07, 0x0C, 0x7F, 0xFF}) engine.character(cursor, c);
     EXPECT_EQ(body(), "ab");
+    // The code page's letters and signs above 0x7F are text.
+    for (std::uint8_t c : {0x80, 0x82, 0xE1, 0xFE}) engine.character(cursor, c);
+    EXPECT_EQ(body(),
+              "\x80\x82\xe1\xfe"
+              "ab");
     expectConsistent("after control characters");
 }
 
