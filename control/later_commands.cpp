@@ -16,22 +16,10 @@ CommandOutcome pick_link(CommandContext&) {
 CommandOutcome copy_picked_link_here(CommandContext&) {
     return {};
 }
-CommandOutcome make_link(CommandContext&, LinkKind) {
-    return {};
-}
-CommandOutcome delete_link_at_cursor(CommandContext&) {
-    return {};
-}
-CommandOutcome restore_record(CommandContext&) {
-    return {};
-}
 CommandOutcome export_tree_prompt(CommandContext&) {
     return {};
 }
 CommandOutcome import_tree_prompt(CommandContext&) {
-    return {};
-}
-CommandOutcome check_links(CommandContext&) {
     return {};
 }
 

@@ -14,18 +14,13 @@ namespace qn {
 
 enum class FindMode { Find, Replace };
 
-// Tree editing. The link commands save the record themselves and report it saved.
+// Tree editing (making and deleting links, restoring a record and checking links are in tree/).
+// The link commands save the record themselves and report it saved.
 CommandOutcome move_picked_link_here(CommandContext& ctx);
 CommandOutcome pick_link(CommandContext& ctx);
 CommandOutcome copy_picked_link_here(CommandContext& ctx);
-CommandOutcome make_link(CommandContext& ctx, LinkKind kind);
-// The cursor is on a glyph; child links take their branch with them.
-CommandOutcome delete_link_at_cursor(CommandContext& ctx);
-// recordSaved when the record was read again as last saved.
-CommandOutcome restore_record(CommandContext& ctx);
 CommandOutcome export_tree_prompt(CommandContext& ctx);
 CommandOutcome import_tree_prompt(CommandContext& ctx);
-CommandOutcome check_links(CommandContext& ctx);
 
 // Lines and blocks. get_text_block reports recordChanged when it changed the record.
 CommandOutcome undelete_line(CommandContext& ctx);

@@ -9,6 +9,7 @@
 #include "menu/command_codes.h"
 #include "screen/key_event.h"
 #include "text/command_context.h"
+#include "tree/link_commands.h"
 
 namespace qn {
 
@@ -30,8 +31,6 @@ inline constexpr int PENDING_NAVIGATION = 1;
 inline constexpr int PENDING_SKIP_REDRAW = 2;
 inline constexpr int GAUGE_PASSES = 20;
 
-inline constexpr std::string_view FILE_FULL_MESSAGE =
-    " Warning: this file is full and can hold no more records!  Press [Enter]";
 inline constexpr std::string_view NEGATIVE_LENGTH_MESSAGE =
     " Warning: the file indicator is a negative number!  Press [Enter]";
 inline constexpr std::string_view DEPTH_LIMIT_MESSAGE =
