@@ -199,18 +199,19 @@ void EditingEngine::overwriteAtRightEdge(CursorState& cursor, std::uint8_t c) {
 
 // Overwrite mode, the cursor on the line end of a full line and the next character to write
 // first in `pending`: the line breaks where typing at position 76 would break it, the word after
-// the break goes to the front of `pending`, the old line end goes (the typing runs on into the
-// next line, so that line now follows the break), and the cursor moves to the next line's start.
-// A typed space is the break itself.
+// the break goes to the front of `pending`, and the cursor moves to the next line's start. When
+// the paragraph goes on there (a soft line end), the old line end goes and the typing runs on
+// over that line. A hard line end or the end of the text stays: the word goes onto a new line
+// before it, so the next paragraph keeps its break and every character. A typed space is the
+// break itself.
 void EditingEngine::carryToNextLine(CursorState& cursor, std::string& pending) {
+    const bool continues = buffer_.byteAtCursor() == SOFT_BREAK;
     if (pending.front() == ' ') {
         pending.erase(0, 1);
-        if (buffer_.atEnd()) {
-            buffer_.insert(SOFT_BREAK);
-        } else {
-            buffer_.replaceAt(0, SOFT_BREAK);
+        if (continues)
             buffer_.moveRight();
-        }
+        else
+            buffer_.insert(SOFT_BREAK);
     } else {
         const int space = lastSpace(buffer_, LINE_WIDTH, LINE_CHARACTERS, WRAP_LOWEST_EDGE);
         // Without a space the line keeps its first four characters.
@@ -224,16 +225,21 @@ void EditingEngine::carryToNextLine(CursorState& cursor, std::string& pending) {
             buffer_.replaceAt(-1, SOFT_BREAK);
         else
             buffer_.insert(SOFT_BREAK);
-        if (!buffer_.atEnd()) buffer_.deleteAtCursor();
+        if (continues) buffer_.deleteAtCursor();
         pending.insert(0, word);
     }
     ++cursor.lineNumber;
     cursor.column = 1;
     stepRowDown(cursor);
     settleCursor(buffer_, cursor);
-    // The line count is the same below (or the new line is the last one): two rows change.
-    view_.paintLine(cursor.row - 1, previousLineStart(buffer_));
-    view_.paintLine(cursor.row, lineStartOffset(buffer_));
+    if (continues) {
+        // The line count below is the same: two rows change.
+        view_.paintLine(cursor.row - 1, previousLineStart(buffer_));
+        view_.paintLine(cursor.row, lineStartOffset(buffer_));
+    } else {
+        // A line was added: the rows below move down.
+        view_.paintLinesFrom(cursor.row - 1, previousLineStart(buffer_));
+    }
 }
 
 void EditingEngine::enter(CursorState& cursor) {

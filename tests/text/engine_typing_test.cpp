@@ -198,9 +198,9 @@ TEST_F(TypingTest, OverwriteModeReplacesButNeverAGlyph) {
     }
 }
 
-TEST_F(TypingTest, OverwriteAtTheRightEdgeTypesOnOverTheNextLine) {
+TEST_F(TypingTest, OverwriteAtTheRightEdgeTypesOnOverTheParagraphsNextLine) {
     const std::string first = letters(59) + " " + letters(15, 'A');
-    load(first + HARD + "0123456789abcdefghij");
+    load(first + SOFT + "0123456789abcdefghij");
     cursor.mode = OVERWRITE_MODE;
     placeCursor(1, LINE_WIDTH);
     type("z");
@@ -208,6 +208,25 @@ TEST_F(TypingTest, OverwriteAtTheRightEdgeTypesOnOverTheNextLine) {
     EXPECT_EQ(cursor.lineNumber, 2);
     EXPECT_EQ(cursor.column, 17);
     EXPECT_EQ(windowRow(2).substr(0, 21), letters(15, 'A') + "zghij ");
+}
+
+// The paragraph ends at the full line: the carried word gets a new line of its own, and the
+// next paragraph keeps its hard break and every character, on the screen too.
+TEST_F(TypingTest, OverwriteAtTheRightEdgeNeverTypesOverTheNextParagraph) {
+    const std::string a60(60, 'a'), b14(14, 'b');
+    load(a60 + " " + b14 + HARD + "cccc dddd eeee ffff gggg");
+    cursor.mode = OVERWRITE_MODE;
+    placeCursor(1, LINE_WIDTH);
+    type("Z");
+    EXPECT_EQ(body(), a60 + SOFT + b14 + "Z" + HARD + "cccc dddd eeee ffff gggg");
+    EXPECT_EQ(cursor.lineNumber, 2);
+    EXPECT_EQ(cursor.column, 16);
+    EXPECT_EQ(windowRow(1).substr(0, 61), a60 + " ");
+    EXPECT_EQ(windowRow(2).substr(0, 16), b14 + "Z ");
+    EXPECT_EQ(windowRow(3).substr(0, 25), "cccc dddd eeee ffff gggg ");
+    type("yy");
+    EXPECT_EQ(body(), a60 + SOFT + b14 + "Zyy" + HARD + "cccc dddd eeee ffff gggg");
+    expectConsistent("after typing on");
 }
 
 // Typing on past position 76 in overwrite mode: the word moves down over the next line. Every
@@ -224,17 +243,22 @@ TEST_F(TypingTest, OverwritePastTheRightEdgeKeepsLinesAndGlyphOrder) {
         int column;
     };
     const Case cases[] = {
-        {"a typed space is the break itself", first + HARD + "next", " ",
+        {"a typed space is the break itself", first + SOFT + "next", " ",
          letters(59) + " " + word + SOFT + "next", 2, 1},
+        {"a typed space before a hard break opens a line before it", first + HARD + "next", " ",
+         letters(59) + " " + word + SOFT + HARD + "next", 2, 1},
         {"at the end of the text the word starts the last line", first, "z",
          letters(59) + SOFT + word + "z", 2, 17},
-        {"an empty line takes the word, the next paragraph stays apart",
-         first + HARD + HARD + "para", "z", letters(59) + SOFT + word + "z" + HARD + "para", 2, 17},
+        {"before an empty line the word gets a line of its own, the empty line stays",
+         first + HARD + HARD + "para", "z", letters(59) + SOFT + word + "z" + HARD + HARD + "para",
+         2, 17},
         {"glyphs that fill the next line send the word on down",
-         letters(75) + HARD + "\x01\x01\x01\x01x", "z",
+         letters(75) + SOFT + "\x01\x01\x01\x01x", "z",
          letters(4) + SOFT + "\x01\x01\x01\x01" + SOFT + letters(75).substr(4) + "z", 3, 73},
+        {"glyphs after a hard break stay on their line", letters(75) + HARD + "\x01\x01\x01\x01x",
+         "z", letters(4) + SOFT + letters(75).substr(4) + "z" + HARD + "\x01\x01\x01\x01x", 2, 73},
         {"a carried glyph stays before the next line's glyph",
-         letters(70) + " ab\x01" + "c" + HARD + "\x01xyz" + HARD + "tail", "z",
+         letters(70) + " ab\x01" + "c" + SOFT + "\x01xyz" + HARD + "tail", "z",
          letters(70) + SOFT + "ab\x01\x01" + "czz" + HARD + "tail", 2, 7},
     };
     for (const Case& c : cases) {
