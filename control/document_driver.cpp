@@ -46,6 +46,7 @@ class Driver {
         if (driverMode_ == DRIVER_RESUME) driverMode_ = DRIVER_FILE_LIST;
         kept_.menuMemory.clear();
         context_.textBlock.clear();
+        context_.deletedLines.clear();
         while (keepGoing_) {
             if (driverMode_ == DRIVER_FILE_LIST)
                 actOnFileList();

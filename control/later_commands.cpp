@@ -2,6 +2,7 @@
 
 #include "output/ascii_exchange.h"
 #include "output/print_character_chooser.h"
+#include "text/text_commands.h"
 
 namespace qn {
 
@@ -23,21 +24,21 @@ CommandOutcome import_tree_prompt(CommandContext&) {
     return {};
 }
 
-CommandOutcome undelete_line(CommandContext&) {
-    return {};
+CommandOutcome undelete_line(CommandContext& ctx) {
+    return undelete_line_command(ctx);
 }
-CommandOutcome add_text_block(CommandContext&) {
-    return {};
+CommandOutcome add_text_block(CommandContext& ctx) {
+    return add_text_block_command(ctx);
 }
-CommandOutcome delete_line(CommandContext&) {
-    return {};
+CommandOutcome delete_line(CommandContext& ctx) {
+    return delete_line_command(ctx);
 }
-CommandOutcome get_text_block(CommandContext&) {
-    return {};
+CommandOutcome get_text_block(CommandContext& ctx) {
+    return get_text_block_command(ctx);
 }
 
-CommandOutcome find_word(CommandContext&, FindMode) {
-    return {};
+CommandOutcome find_word(CommandContext& ctx, FindMode mode) {
+    return find_word_command(ctx, mode == FindMode::Replace);
 }
 
 CommandOutcome print_tree(CommandContext&) {

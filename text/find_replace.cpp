@@ -5,6 +5,7 @@
 
 #include "screen/input_line.h"
 #include "screen/message_line.h"
+#include "state/navigation_path.h"
 #include "store/diagnostics.h"
 #include "store/store_error.h"
 #include "text/block_reflow.h"
@@ -17,9 +18,6 @@
 namespace qn {
 
 namespace {
-
-// The deepest level of a navigation path.
-constexpr int MAX_PATH_LEVEL = 60;
 
 // Results of one record's search.
 enum RecordResult { STOP = 0, GO_ON = 1, GO_ON_CHANGED = 2, STOP_CHANGED = 3 };

@@ -38,8 +38,8 @@ inline constexpr std::string_view CONTINUE_QUESTION = " Continue search [Y]es or
 
 // The find word and the replacement word, kept between runs; the input lines start with them.
 struct SearchWords {
-    std::string find;
-    std::string replacement;
+    std::string& find;
+    std::string& replacement;
 };
 
 // The current navigation path as the branch walk rebuilds it.

@@ -23,18 +23,18 @@ void atLineStart(const EditBuffer& buffer, CursorState& cursor) {
 
 }  // namespace
 
-bool deleteLine(RecordView& view, CursorState& cursor, LineBuffer& held) {
+bool deleteLine(RecordView& view, CursorState& cursor, std::string& held) {
     EditBuffer& buffer = view.buffer();
     if (lineHoldsGlyph(buffer)) return false;
     const int lengthBefore = buffer.textLength();
     toLineStart(buffer);
     if (!buffer.atLineEnd()) {
-        held.text.clear();
+        held.clear();
         while (!buffer.atLineEnd()) {
-            held.text.push_back(static_cast<char>(buffer.byteAtCursor()));
+            held.push_back(static_cast<char>(buffer.byteAtCursor()));
             buffer.deleteAtCursor();
         }
-        held.text.push_back(static_cast<char>(HARD_BREAK));
+        held.push_back(static_cast<char>(HARD_BREAK));
         view.clearRows(cursor.row, cursor.row);
     }
     if (!buffer.atEnd()) {
@@ -55,13 +55,13 @@ bool deleteLine(RecordView& view, CursorState& cursor, LineBuffer& held) {
     return true;
 }
 
-bool undeleteLine(RecordView& view, CursorState& cursor, const LineBuffer& held) {
+bool undeleteLine(RecordView& view, CursorState& cursor, const std::string& held) {
     EditBuffer& buffer = view.buffer();
-    const int length = static_cast<int>(held.text.size());
+    const int length = static_cast<int>(held.size());
     if (length == 0 || length + buffer.textLength() > RECORD_TEXT_CAPACITY) return false;
     if (buffer.room() < length) return false;
     toLineStart(buffer);
-    for (char ch : held.text) buffer.insert(static_cast<std::uint8_t>(ch));
+    for (char ch : held) buffer.insert(static_cast<std::uint8_t>(ch));
     for (int i = 0; i < length; ++i) buffer.moveLeft();
     atLineStart(buffer, cursor);
     view.redrawFrom(cursor.row);

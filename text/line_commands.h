@@ -10,19 +10,16 @@
 
 namespace qn {
 
-// The last line deleted: its characters (at most 75) and a HARD_BREAK; empty while none is held.
-// It outlives records and documents, so a line can be carried from one record to another.
-struct LineBuffer {
-    std::string text;
-};
+// The line buffer `held` is the last line deleted: its characters (at most 75) and a HARD_BREAK;
+// empty while none is held. It outlives records and documents.
 
 // Moves the cursor's line into `held` (an empty line leaves it as it was) and removes the line
 // with one of its line ends; the last line stays, emptied. The cursor ends at position 1 of the
 // line that followed, at the same row. False, and nothing changed, on a line with a link glyph.
-bool deleteLine(RecordView& view, CursorState& cursor, LineBuffer& held);
+bool deleteLine(RecordView& view, CursorState& cursor, std::string& held);
 
 // Inserts the held line in front of the cursor's line; the cursor goes to its first byte. False,
 // and nothing changed, when nothing is held or the text would pass 15000 bytes.
-bool undeleteLine(RecordView& view, CursorState& cursor, const LineBuffer& held);
+bool undeleteLine(RecordView& view, CursorState& cursor, const std::string& held);
 
 }  // namespace qn

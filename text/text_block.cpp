@@ -134,7 +134,7 @@ void removeSelection(EditingEngine& engine, RecordView& view, CursorState& curso
 
 }  // namespace
 
-std::string blockOf(std::string_view selection, const BlockCharacters& characters, bool& heldLink) {
+std::string blockOf(std::string_view selection, const PrintCharacters& characters, bool& heldLink) {
     heldLink = false;
     std::string out;
     out.reserve(selection.size() + 1);
@@ -166,7 +166,7 @@ std::string blockOf(std::string_view selection, const BlockCharacters& character
 }
 
 bool getBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
-              const BlockCharacters& characters, TextBlock& block) {
+              const PrintCharacters& characters, std::string& block) {
     Console& console = view.console();
     EditBuffer& buffer = view.buffer();
     ViewState& state = view.state();
@@ -201,7 +201,7 @@ bool getBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
     const int first = std::min(anchor, freeEnd);
     const int last = std::max(anchor, freeEnd);
     bool heldLink = false;
-    block.text = blockOf(selectedBytes(buffer, first, last), characters, heldLink);
+    block = blockOf(selectedBytes(buffer, first, last), characters, heldLink);
     if (action == 'M' && heldLink) {
         showMessage(console, BLOCK_WITH_LINKS_MESSAGE, MESSAGE_ENTER);
         return false;
@@ -212,14 +212,14 @@ bool getBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
 }
 
 bool addBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
-              const TextBlock& block) {
+              const std::string& block) {
     Console& console = view.console();
     EditBuffer& buffer = view.buffer();
-    if (block.text.empty()) {
+    if (block.empty()) {
         showMessage(console, BLOCK_EMPTY_MESSAGE, MESSAGE_ENTER);
         return false;
     }
-    const int length = static_cast<int>(block.text.size());
+    const int length = static_cast<int>(block.size());
     const int spaces = std::max(cursor.pastEnd, 1);
     if (length + cursor.pastEnd + 1 + buffer.textLength() > RECORD_TEXT_CAPACITY ||
         buffer.room() < length + spaces) {
@@ -228,7 +228,7 @@ bool addBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
     }
     showWorking(console);
     for (int i = 0; i < spaces; ++i) buffer.insert(' ');
-    for (char ch : block.text) buffer.insert(static_cast<std::uint8_t>(ch));
+    for (char ch : block) buffer.insert(static_cast<std::uint8_t>(ch));
     moveBy(buffer, -(length + 1));  // onto the space in front of the block
     reflowAfterChange(engine, view, cursor);
     return true;

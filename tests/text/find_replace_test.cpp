@@ -102,7 +102,8 @@ class FindReplaceTest : public ScreenFixture {
     std::string message() const { return console.grid().rowText(2, 2, 79); }
 
     TestBranchPath path{{{1, 0}}};
-    SearchWords words;
+    std::string findWord, replacementWord;
+    SearchWords words{findWord, replacementWord};
 };
 
 TEST_F(FindReplaceTest, AFindThatEndsShowsTheMessageAndTheCursorGoesBackToTheLastMatch) {

@@ -39,10 +39,10 @@ TEST_F(LineCommandsTest, DeleteLineTakesTheLineAndOneOfItsLineEnds) {
         SCOPED_TRACE(c.what);
         load(c.body, "5\x06");  // the cross-reference's entry
         placeCursor(c.line, 2, c.line);
-        LineBuffer held{"zz\n"};
+        std::string held = "zz\n";
         deleteLine(view, cursor, held);
         EXPECT_EQ(body(), c.after);
-        EXPECT_EQ(held.text, c.held);
+        EXPECT_EQ(held, c.held);
         expectConsistent("after the delete");
     }
 }
@@ -50,7 +50,7 @@ TEST_F(LineCommandsTest, DeleteLineTakesTheLineAndOneOfItsLineEnds) {
 TEST_F(LineCommandsTest, TheCursorGoesToTheStartOfTheLineThatFollowed) {
     load("one"s + HARD + "two" + HARD + "three");
     placeCursor(2, 9, 2);  // right of the line end
-    LineBuffer held;
+    std::string held;
     ASSERT_TRUE(deleteLine(view, cursor, held));
     EXPECT_EQ(buffer.byteAtCursor(), 't');
     EXPECT_EQ(cursor, (CursorState{1, 2, 0, INSERT_MODE, 2}));
@@ -61,14 +61,14 @@ TEST_F(LineCommandsTest, TheCursorGoesToTheStartOfTheLineThatFollowed) {
 TEST_F(LineCommandsTest, UndeleteInsertsTheHeldLineAboveAsOftenAsAsked) {
     load("one"s + HARD + "two");
     placeCursor(2, 3, 2);
-    LineBuffer held{"new\n"};
+    const std::string held = "new\n";
     ASSERT_TRUE(undeleteLine(view, cursor, held));
     ASSERT_TRUE(undeleteLine(view, cursor, held));
     EXPECT_EQ(body(), "one"s + HARD + "new" + HARD + "new" + HARD + "two");
     EXPECT_EQ(cursor, (CursorState{1, 2, 0, INSERT_MODE, 2}));
     EXPECT_EQ(windowRow(2).substr(0, 4), "new ");
     EXPECT_EQ(windowRow(4).substr(0, 4), "two ");
-    EXPECT_EQ(held.text, "new\n");
+    EXPECT_EQ(held, "new\n");
 }
 
 TEST_F(LineCommandsTest, UndeleteIsRefusedWithNothingHeldOrNoRoom) {
@@ -78,10 +78,10 @@ TEST_F(LineCommandsTest, UndeleteIsRefusedWithNothingHeldOrNoRoom) {
     body += letters(14996 - 2 - static_cast<int>(body.size()));
     load(body);
     ASSERT_EQ(buffer.textLength(), 14996);
-    LineBuffer empty;
+    const std::string empty;
     EXPECT_FALSE(undeleteLine(view, cursor, empty));
-    EXPECT_FALSE(undeleteLine(view, cursor, LineBuffer{"abcd\n"}));  // 5 + 14996 = 15001
-    EXPECT_TRUE(undeleteLine(view, cursor, LineBuffer{"abc\n"}));
+    EXPECT_FALSE(undeleteLine(view, cursor, std::string("abcd\n")));  // 5 + 14996 = 15001
+    EXPECT_TRUE(undeleteLine(view, cursor, std::string("abc\n")));
     EXPECT_EQ(buffer.textLength(), 15000);
 }
 
@@ -91,7 +91,7 @@ TEST_F(LineCommandsTest, DeletingBelowTheNearLimitRemovesTheIndicator) {
     load(body);
     state.statusLineShown = true;
     console.paint("NEAR SIZE LIMIT    ", 2, 61, 5, 15, RowBase::Screen);
-    LineBuffer held;
+    std::string held;
     for (int i = 0; i < 2 && buffer.textLength() >= NEAR_CAPACITY; ++i)
         deleteLine(view, cursor, held);
     ASSERT_LT(buffer.textLength(), NEAR_CAPACITY);

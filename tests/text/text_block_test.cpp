@@ -21,11 +21,11 @@ class TextBlockTest : public EngineFixture {
             backend.pushCode(key::ESC);
         else
             backend.pushChar(action);
-        return getBlock(engine, view, cursor, BlockCharacters{}, block);
+        return getBlock(engine, view, cursor, PrintCharacters{}, block);
     }
     std::string message() const { return rowText(2, 2, 79); }
 
-    TextBlock block;
+    std::string block;
 };
 
 TEST_F(TextBlockTest, ASelectionHoldsTheSameBytesWhicheverWayItWasMade) {
@@ -71,14 +71,14 @@ TEST_F(TextBlockTest, ASelectionHoldsTheSameBytesWhicheverWayItWasMade) {
         placeCursor(c.line, c.column, c.line);
         for (auto k : c.forward) backend.pushCode(k);
         backend.pushChar('c');
-        EXPECT_FALSE(getBlock(engine, view, cursor, BlockCharacters{}, block));
-        const std::string forward = block.text;
+        EXPECT_FALSE(getBlock(engine, view, cursor, PrintCharacters{}, block));
+        const std::string forward = block;
         load(text);
         placeCursor(c.backLine, c.backColumn, c.backLine);
         for (auto k : c.backward) backend.pushCode(k);
         backend.pushChar('C');
-        EXPECT_FALSE(getBlock(engine, view, cursor, BlockCharacters{}, block));
-        EXPECT_EQ(block.text, forward);
+        EXPECT_FALSE(getBlock(engine, view, cursor, PrintCharacters{}, block));
+        EXPECT_EQ(block, forward);
         EXPECT_EQ(body(), text);
         EXPECT_EQ(forward, c.held);
     }
@@ -88,9 +88,9 @@ TEST_F(TextBlockTest, ABlockOfTwoLinesEndsWithALineEndAndTheEndOfTextBecomesOne)
     load("abc"s + SOFT + "defgh");
     placeCursor(1, 2);
     take({key::DOWN}, 'c');
-    EXPECT_EQ(block.text, "bc"s + SOFT + "de" + HARD);
+    EXPECT_EQ(block, "bc"s + SOFT + "de" + HARD);
     take({key::PGDN, key::END}, 'c');  // onto the END_MARK
-    EXPECT_EQ(block.text, "efgh"s + HARD);
+    EXPECT_EQ(block, "efgh"s + HARD);
 }
 
 TEST_F(TextBlockTest, MovingABlockWithALinkOnlyCopiesItWithItsPrintCharacter) {
@@ -100,16 +100,16 @@ TEST_F(TextBlockTest, MovingABlockWithALinkOnlyCopiesItWithItsPrintCharacter) {
         "7\x03\x04"
         "8\x06\x09ls\x06");
     backend.pushCode(key::END).pushChar('m').pushCode(key::ENTER);
-    EXPECT_FALSE(getBlock(engine, view, cursor, BlockCharacters{}, block));
-    EXPECT_EQ(block.text, "abocd = >!"s + HARD);  // the END_MARK was selected too
+    EXPECT_FALSE(getBlock(engine, view, cursor, PrintCharacters{}, block));
+    EXPECT_EQ(block, "abocd = >!"s + HARD);  // the END_MARK was selected too
     EXPECT_EQ(body(),
               "ab\x01"
               "cd \x16 \x10!"s);
     EXPECT_NE(message().find("BLOCK HAS BEEN COPIED CAN'T MOVE OR DELETE BLOCK WITH LINKS"),
               std::string::npos);
     backend.pushCode(key::HOME).pushChar('c');
-    getBlock(engine, view, cursor, BlockCharacters{'*', '#', '+'}, block);
-    EXPECT_EQ(block.text, "ab*cd # +!"s + HARD);
+    getBlock(engine, view, cursor, PrintCharacters{'*', '#', '+'}, block);
+    EXPECT_EQ(block, "ab*cd # +!"s + HARD);
 }
 
 TEST_F(TextBlockTest, MoveAndDeleteTakeTheSelectionOutAndRejoinThePargraph) {
@@ -118,7 +118,7 @@ TEST_F(TextBlockTest, MoveAndDeleteTakeTheSelectionOutAndRejoinThePargraph) {
         load("one two"s + HARD + "three four" + HARD + "five");
         placeCursor(1, 5);
         take({key::DOWN, key::RIGHT}, action);  // "two\nthree " from left to right
-        EXPECT_EQ(block.text, "two"s + HARD + "three " + HARD);
+        EXPECT_EQ(block, "two"s + HARD + "three " + HARD);
         EXPECT_EQ(body(), "one four"s + HARD + "five");
         EXPECT_EQ(buffer.byteAtCursor(), 'f');
         EXPECT_EQ(cursor, (CursorState{5, 1, 0, INSERT_MODE, 1}));
@@ -129,9 +129,9 @@ TEST_F(TextBlockTest, MoveAndDeleteTakeTheSelectionOutAndRejoinThePargraph) {
 
 TEST_F(TextBlockTest, EscapeLeavesTextAndBlockAsTheyWere) {
     load("hello world");
-    block.text = "kept";
+    block = "kept";
     EXPECT_FALSE(take({key::RIGHT, key::RIGHT}, 27));
-    EXPECT_EQ(block.text, "kept");
+    EXPECT_EQ(block, "kept");
     EXPECT_EQ(body(), "hello world");
     EXPECT_EQ(cursor.column, 3);
 }
@@ -140,7 +140,7 @@ TEST_F(TextBlockTest, TheSelectionIsShownHighlightedWhileKeysAreRead) {
     load("hello world");
     placeCursor(1, 3);
     backend.pushCode(key::RIGHT).pushCode(key::RIGHT);
-    EXPECT_THROW(getBlock(engine, view, cursor, BlockCharacters{}, block), ScriptExhausted);
+    EXPECT_THROW(getBlock(engine, view, cursor, PrintCharacters{}, block), ScriptExhausted);
     const int marked = cellAttribute(0, console.pick(2, 7));
     const int normal = cellAttribute(15, console.textWindowBackground());
     const int row = 1 + console.windowOffset();
@@ -167,7 +167,7 @@ TEST_F(TextBlockTest, AddingPutsOneSpaceBeforeTheBlockAndTheCursorOnIt) {
         SCOPED_TRACE(c.what);
         load("abcdef"s + HARD + "next");
         placeCursor(1, c.column);
-        ASSERT_TRUE(addBlock(engine, view, cursor, TextBlock{"XYZ"}));
+        ASSERT_TRUE(addBlock(engine, view, cursor, std::string("XYZ")));
         EXPECT_EQ(body(), c.after + HARD + "next");
         EXPECT_EQ(buffer.byteAtCursor(), ' ');
         EXPECT_EQ(cursor.column, c.column);
@@ -179,7 +179,7 @@ TEST_F(TextBlockTest, AddingPutsOneSpaceBeforeTheBlockAndTheCursorOnIt) {
 TEST_F(TextBlockTest, AddingABlockOfLinesReflowsTheLineItJoins) {
     load(letters(60) + " end");
     placeCursor(1, 61);
-    ASSERT_TRUE(addBlock(engine, view, cursor, TextBlock{"twenty characters ab"s + HARD}));
+    ASSERT_TRUE(addBlock(engine, view, cursor, std::string("twenty characters ab"s + HARD)));
     EXPECT_EQ(body(), letters(60) + " twenty" + SOFT + "characters ab" + HARD + " end");
     EXPECT_EQ(cursor.lineNumber, 1);
     expectConsistent("after adding");
@@ -192,19 +192,19 @@ TEST_F(TextBlockTest, AddingIsRefusedWhenNothingIsHeldOrTheRecordWouldOverflow) 
     load(body);
     ASSERT_EQ(buffer.textLength(), 14990);
     backend.pushCode(key::ENTER).pushCode(key::ENTER);
-    EXPECT_FALSE(addBlock(engine, view, cursor, TextBlock{}));
+    EXPECT_FALSE(addBlock(engine, view, cursor, std::string{}));
     EXPECT_NE(message().find("THE BLOCK IS EMPTY!"), std::string::npos);
-    EXPECT_FALSE(addBlock(engine, view, cursor, TextBlock{letters(10)}));  // 10 + 0 + 1 + 14990
+    EXPECT_FALSE(addBlock(engine, view, cursor, std::string(letters(10))));  // 10 + 0 + 1 + 14990
     EXPECT_NE(message().find("WARNING: THE RECORD WILL NOT HOLD THAT MUCH TEXT!"),
               std::string::npos);
     EXPECT_EQ(buffer.textLength(), 14990);
-    EXPECT_TRUE(addBlock(engine, view, cursor, TextBlock{letters(9)}));
+    EXPECT_TRUE(addBlock(engine, view, cursor, std::string(letters(9))));
 }
 
 TEST_F(TextBlockTest, AWordLongerThanALineIsBrokenAfterItsSeventyFifthCharacter) {
     load("abcdef");
     placeCursor(1, 4);
-    ASSERT_TRUE(addBlock(engine, view, cursor, TextBlock{letters(75, 'A')}));
+    ASSERT_TRUE(addBlock(engine, view, cursor, std::string(letters(75, 'A'))));
     EXPECT_EQ(body(), "abc"s + SOFT + letters(75, 'A').substr(0, 75) + SOFT + "def");
     expectConsistent("after adding");
 }
