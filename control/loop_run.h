@@ -1,9 +1,11 @@
 // One run of the command loop: its state, and the steps that the key routes, the dispatcher and
 // the follow-up share. command_loop.cpp holds the start, the passes and the key routes;
-// dispatch.cpp the dispatch table, the follow-up and the navigation commands.
+// dispatch.cpp the dispatcher, the follow-up and the loop's own commands; command_table.cpp the
+// table of every command's conditions and handler.
 #pragma once
 
 #include "control/command_loop.h"
+#include "control/command_table.h"
 #include "control/editor_context.h"
 #include "control/editor_tools.h"
 #include "menu/command_codes.h"
@@ -61,14 +63,9 @@ class LoopRun {
 
     // The command seam over this run's state, built afresh for each command.
     CommandContext commandContext();
-    // What a command reported back, carried out: the DirtyFlag, the depth, the redraw, the end.
-    void apply(const CommandOutcome& outcome);
-    // Runs one command of the seam and applies its outcome.
-    template <typename Command, typename... Args>
-    void run(Command command, Args... args) {
-        CommandContext ctx = commandContext();
-        apply(command(ctx, args...));
-    }
+    // What a command reported back, carried out with the redraws `after` (AFTER_*) of its
+    // table row: the DirtyFlag, the redraws, the depth, the end of the loop.
+    void apply(const CommandOutcome& outcome, unsigned after = 0);
 
   private:
     void start(int startMode);
@@ -81,14 +78,28 @@ class LoopRun {
     MenuCommandCode openMenu(const KeyEvent& key);
     void finish();
 
-    // dispatch.cpp
+    // dispatch.cpp: the dispatcher, the follow-up and the loop's own commands, which the
+    // command table names (find_command reaches them).
+    friend const CommandRow* find_command(MenuCommandCode code);
     void dispatch(MenuCommandCode& code);
     void followUp(MenuCommandCode code);
     void runPendingNavigation(MenuCommandCode code);
     void runNavigation(MenuCommandCode code);
-    void save();
-    void toggleColour();
-    void toggleStatusLine();
+    void save(MenuCommandCode&);
+    void leaveForFileList(MenuCommandCode& code);
+    void programBox(MenuCommandCode&);
+    void goToPicked(MenuCommandCode&);
+    void changeDirectory(MenuCommandCode&);
+    void showHelp(MenuCommandCode& code);
+    void otherPath(MenuCommandCode&);
+    void equatePaths(MenuCommandCode&);
+    void fullHalfScreen(MenuCommandCode&);
+    void toggleColour(MenuCommandCode&);
+    void toggleStatusLine(MenuCommandCode&);
+    void upLink(MenuCommandCode&);
+    void downLink(MenuCommandCode&);
+    void previousRecord(MenuCommandCode&);
+    void nextRecord(MenuCommandCode&);
     void afterFullScreenView();
 
     EditorContext& context_;

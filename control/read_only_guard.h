@@ -15,7 +15,8 @@ struct EditorContext;
 inline constexpr std::string_view READ_ONLY_MESSAGE =
     " This document is READ ONLY: it cannot be changed.   Press [Enter]";
 
-// True for the commands that change the open document's text or files.
+// True for the commands that change the open document's text or files (the `writes` of their
+// command table row).
 bool command_writes(MenuCommandCode code);
 
 // True when the document in OPEN_SLOT is open read-only.

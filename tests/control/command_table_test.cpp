@@ -1,0 +1,36 @@
+// The command table against the menus: every command a menu item gives has one row, so a
+// command added to a menu without its row is caught here rather than by a user whose choice does
+// nothing.
+#include "control/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "menu/menu_tables.h"
+
+namespace qn {
+namespace {
+
+TEST(CommandTable, EveryFullMenuItemHasOneRowWithAHandler) {
+    for (const MenuHeading& heading : heading_table(MenuKind::Full).headings) {
+        for (const MenuItem& item : heading.pulldown) {
+            // EXIT leaves the loop before the dispatcher; the spelling items are not built yet.
+            if (item.code == CMD_LEAVE_EDITOR || item.code == CMD_SPELL_CHECK ||
+                item.code == CMD_SPELL_CORRECT)
+                continue;
+            const CommandRow* row = find_command(item.code);
+            ASSERT_NE(row, nullptr) << item.name;
+            EXPECT_EQ(row->code, item.code) << item.name;
+            EXPECT_TRUE(row->command != nullptr || row->step != nullptr) << item.name;
+        }
+    }
+}
+
+TEST(CommandTable, CodesWithoutACommandHaveNoRow) {
+    for (MenuCommandCode code : {CMD_NONE, CMD_ALT_H, CMD_MENU_ESCAPE, CMD_LEAVE_EDITOR, 16, 25})
+        EXPECT_EQ(find_command(code), nullptr) << code;
+}
+
+}  // namespace
+}  // namespace qn
