@@ -2,6 +2,8 @@
 
 #include "control/later_commands.h"
 #include "control/loop_run.h"
+#include "tree/check_links.h"
+#include "tree/link_commands.h"
 
 namespace qn {
 

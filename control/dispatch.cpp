@@ -14,8 +14,6 @@
 #include "store/record_store.h"
 #include "text/record_text.h"
 #include "text/status_lines.h"
-#include "tree/check_links.h"
-#include "tree/link_commands.h"
 
 namespace qn {
 
