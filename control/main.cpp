@@ -16,6 +16,7 @@
 #include "screen/console.h"
 #include "screen/grid_text.h"
 #include "screen/terminal/terminal_backend.h"
+#include "screen/terminal/terminal_signals.h"
 #include "state/shared_handoff_block.h"
 #include "store/store_error.h"
 
@@ -70,6 +71,11 @@ int main(int argc, char** argv) {
         }
     } catch (const qn::StoreFatalError& e) {
         return fail(block, e.what());
+    } catch (const qn::ConsoleClosed& e) {
+        // Asked to end, or the terminal went: whatever was open was kept on the way out.
+        block.setStatus(qn::QUIT_STATUS);
+        if (e.signal() != 0) qn::terminal_signals::endBy(e.signal());
+        return fail(block, std::string("qnmain: ") + e.what());
     } catch (const qn::TerminalError& e) {
         return fail(block, std::string("qnmain: ") + e.what());
     } catch (const std::exception& e) {

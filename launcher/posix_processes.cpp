@@ -43,6 +43,10 @@ void reset_editor_screen_modes() {
 //   launcher that ended at once would leave the editor or a command on the terminal, fighting
 //   the shell for it. They and the child's end are waited for together, so none is missed; one
 //   the launcher was started ignoring (nohup) stays ignored.
+// - Job control: the pair stops and goes on together, whichever of them was stopped. SIGTSTP to
+//   the launcher is passed on to the child, which gives the terminal back and stops; when the
+//   child has stopped, the launcher stops too, so that the shell sees the job stopped only
+//   once the terminal is its own again. Continued, the launcher continues the child.
 class ChildSignals {
   public:
     ChildSignals() {
@@ -57,7 +61,7 @@ class ChildSignals {
         sigaction(SIGCHLD, &byDefault, &oldChild_);
         sigemptyset(&waitFor_);
         sigaddset(&waitFor_, SIGCHLD);
-        for (int s : {SIGTERM, SIGHUP}) {
+        for (int s : {SIGTERM, SIGHUP, SIGTSTP}) {
             struct sigaction current {};
             if (sigaction(s, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
                 sigaddset(&waitFor_, s);
@@ -73,11 +77,19 @@ class ChildSignals {
     ChildSignals(const ChildSignals&) = delete;
     ChildSignals& operator=(const ChildSignals&) = delete;
 
-    // Waits for `pid` to end, as waitpid does; a stop signal that came meanwhile was passed on
-    // and is left in `stopSignal`.
-    pid_t wait(pid_t pid, int& status, int& stopSignal) {
+    // Waits for `pid` to end, as waitpid does; a signal to end that came meanwhile was passed
+    // on and is left in `stopSignal`. When the child stops, `beforeStop` runs, then the launcher
+    // stops as well.
+    template <typename BeforeStop>
+    pid_t wait(pid_t pid, int& status, int& stopSignal, BeforeStop&& beforeStop) {
         for (;;) {
-            const pid_t w = waitpid(pid, &status, WNOHANG);
+            const pid_t w = waitpid(pid, &status, WNOHANG | WUNTRACED);
+            if (w == pid && WIFSTOPPED(status)) {
+                beforeStop();
+                raise(SIGSTOP);  // until the shell's fg (or bg) continues the launcher
+                kill(pid, SIGCONT);
+                continue;
+            }
             if (w == pid || (w < 0 && errno != EINTR)) return w;
             if (w < 0) continue;
             siginfo_t info{};
@@ -85,6 +97,8 @@ class ChildSignals {
             if (sig == SIGTERM || sig == SIGHUP) {
                 kill(pid, sig);
                 stopSignal = sig;
+            } else if (sig == SIGTSTP) {
+                kill(pid, SIGTSTP);  // the launcher follows once the child has stopped
             }
         }
     }
@@ -143,7 +157,7 @@ PosixProcesses::~PosixProcesses() {
 SpawnResult PosixProcesses::runEditor(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv{editor_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    SpawnResult result = spawnAndWait(editor_, argv, false, false);
+    SpawnResult result = spawnAndWait(editor_, argv, false, false, true);
     // An editor that was killed could not give the terminal back itself: it would stay on the
     // alternate screen with the cursor hidden, and the launcher's message would be lost there.
     if (result.signal != 0) {
@@ -158,16 +172,31 @@ SpawnResult PosixProcesses::runInterpreter(const std::string& piece) {
     // ended in.
     if (haveTerminal_) tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
     return spawnAndWait(interpreter_, {interpreter_, "-c", piece},
-                        interpreter_.find('/') == std::string::npos, true);
+                        interpreter_.find('/') == std::string::npos, true, false);
 }
 
 bool PosixProcesses::restoreStartDirectory() {
     return startDirectory_ >= 0 && fchdir(startDirectory_) == 0;
 }
 
+// A child that stopped without giving the terminal back (SIGSTOP cannot be caught) would leave
+// the shell a raw terminal; it gets back the modes the launcher started with, and the editor's
+// screen modes are undone.
+void PosixProcesses::releaseTerminalOfStoppedChild(bool editor) {
+    // In the background (continued by bg, say) the terminal is the shell's to set.
+    if (!haveTerminal_ || tcgetpgrp(STDIN_FILENO) != getpgrp()) return;
+    termios now{};
+    if (tcgetattr(STDIN_FILENO, &now) != 0) return;
+    const bool changed = now.c_lflag != terminal_.c_lflag || now.c_iflag != terminal_.c_iflag ||
+                         now.c_oflag != terminal_.c_oflag;
+    if (!changed) return;
+    if (editor) reset_editor_screen_modes();
+    tcsetattr(STDIN_FILENO, TCSANOW, &terminal_);
+}
+
 SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
                                          const std::vector<std::string>& argv, bool searchPath,
-                                         bool closeBlock) {
+                                         bool closeBlock, bool editor) {
     SpawnOptions options;
     options.searchPath = searchPath;
     options.defaultSignals = {SIGINT, SIGQUIT, SIGPIPE};
@@ -182,7 +211,8 @@ SpawnResult PosixProcesses::spawnAndWait(const std::string& program,
         result.error = rc;
     } else {
         int status = 0;
-        const pid_t w = signals.wait(pid, status, result.stopSignal);
+        const pid_t w = signals.wait(pid, status, result.stopSignal,
+                                     [&] { releaseTerminalOfStoppedChild(editor); });
         result.started = true;
         if (w < 0) {
             result.exitStatus = 1;

@@ -42,7 +42,8 @@ class PosixProcesses : public LauncherProcesses {
 
   private:
     SpawnResult spawnAndWait(const std::string& program, const std::vector<std::string>& argv,
-                             bool searchPath, bool closeBlock);
+                             bool searchPath, bool closeBlock, bool editor);
+    void releaseTerminalOfStoppedChild(bool editor);
 
     std::string editor_;
     std::string interpreter_;

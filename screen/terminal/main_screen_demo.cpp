@@ -10,6 +10,7 @@
 
 #include "screen/console.h"
 #include "screen/terminal/terminal_backend.h"
+#include "screen/terminal/terminal_signals.h"
 
 namespace {
 
@@ -110,6 +111,10 @@ int run() {
 int main() {
     try {
         return run();
+    } catch (const qn::ConsoleClosed& e) {
+        if (e.signal() != 0) qn::terminal_signals::endBy(e.signal());
+        qn::restore_terminal();
+        return 1;
     } catch (const std::exception& e) {
         qn::restore_terminal();
         std::fprintf(stderr, "qn_screen_demo: %s\n", e.what());

@@ -146,6 +146,7 @@ bool TerminalBackend::readInput(int timeoutMs) {
         char drain[64];
         while (::read(wake_[0], drain, sizeof drain) > 0) {
         }
+        handleSignals();  // a new size first: it decides whether the keys below were seen
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[4096];
@@ -154,6 +155,7 @@ bool TerminalBackend::readInput(int timeoutMs) {
             decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)));
             lastInput_ = Clock::now();
             takeReplies();
+            if (tooSmall_) dropKeys();
         } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
             lost_ = true;
         }
@@ -167,11 +169,20 @@ void TerminalBackend::flushStaleEscape() {
     if (decoder_.waiting() && Clock::now() - lastInput_ >= wait) decoder_.flushTimeout();
 }
 
+// Keys typed while the notice hides the screen were typed blind: a menu opened, a question
+// answered, a document deleted unseen. They go, and so does a lone ESC they leave waiting.
+void TerminalBackend::dropKeys() {
+    decoder_.flushTimeout();
+    while (decoder_.nextKey()) {
+    }
+}
+
 KeyEvent TerminalBackend::waitKey() {
     for (;;) {
         handleSignals();
+        if (endSignal_ != 0) throw ConsoleClosed(endSignal_);
+        if (lost_) throw ConsoleClosed(0);
         if (auto key = decoder_.nextKey()) return *key;
-        if (lost_) throw TerminalError("the terminal was closed");
         int timeout = -1;
         if (decoder_.waiting()) {
             const auto waited =
@@ -203,12 +214,15 @@ void TerminalBackend::present(const CellGrid& grid, const CursorView& cursor) {
 
 void TerminalBackend::handleSignals() {
     const terminal_signals::Pending p = terminal_signals::takePending();
+    if (p.endSignal != 0) endSignal_ = p.endSignal;
     if (suspended_ || restored_) return;
     if (p.continued) {
-        // Back from a stop: the shell may have reset the terminal, so set it all up again.
+        // Back from a stop: the shell, or the launcher for an editor stopped by SIGSTOP, may have
+        // reset the terminal in part, so everything is undone and set up again from a known state.
+        if (!p.wasReleased) writeAll(exitString());
         enterRawMode();
         terminal_signals::setActive(true);
-        writeSetup(p.wasReleased);
+        writeSetup(true);
     }
     if (p.continued || p.resized) {
         updateSize();

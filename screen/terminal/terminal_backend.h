@@ -39,7 +39,9 @@ class TerminalBackend final : public ConsoleBackend {
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     void present(const CellGrid& grid, const CursorView& cursor) override;
-    // Throws TerminalError when the terminal has gone away (end of input).
+    // Throws ConsoleClosed when the terminal has gone away (end of input or a read error) or a
+    // signal asked the program to end. Keys typed while the grid does not fit the terminal (and
+    // its notice hides the screen) are dropped: nothing may act unseen.
     KeyEvent waitKey() override;
     bool keyWaiting() override;
 
@@ -67,6 +69,7 @@ class TerminalBackend final : public ConsoleBackend {
     void updateSize();
     void redrawAll();
     void flushStaleEscape();
+    void dropKeys();
     std::string exitString() const;
 
     using Clock = std::chrono::steady_clock;
@@ -85,6 +88,7 @@ class TerminalBackend final : public ConsoleBackend {
     bool suspended_ = false;
     bool restored_ = false;
     bool lost_ = false;  // end of input: the terminal is gone
+    int endSignal_ = 0;  // a signal asked the program to end
     int rows_ = SCREEN_ROWS;
     int columns_ = SCREEN_COLUMNS;
     Clock::time_point lastInput_{};

@@ -13,10 +13,13 @@
 namespace qn::terminal_signals {
 namespace {
 
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// A fault: the program cannot go on, so the terminal is restored in the handler itself.
+constexpr int FATAL_SIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// A request to end: noted, so that the program's loop can keep what it holds before it ends.
+constexpr int END_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int NOTED_SIGNALS[] = {SIGWINCH, SIGCONT, SIGTSTP};
-constexpr std::size_t SIGNAL_COUNT = std::size(FATAL_SIGNALS) + std::size(NOTED_SIGNALS);
+constexpr std::size_t SIGNAL_COUNT =
+    std::size(FATAL_SIGNALS) + std::size(END_SIGNALS) + std::size(NOTED_SIGNALS);
 constexpr std::size_t ALT_STACK_SIZE = 64 * 1024;
 
 // The one piece of process-wide mutable state in Quillnest: a signal handler can reach nothing
@@ -30,6 +33,7 @@ struct SignalState {
     volatile sig_atomic_t continued = 0;
     volatile sig_atomic_t released = 0;    // a stop gave the terminal back
     volatile sig_atomic_t handedOver = 0;  // a child has the terminal
+    volatile sig_atomic_t endSignal = 0;   // the first request to end, 0 while none came
     bool exitHookRegistered = false;
     int fd = -1;
     int wakeFd = -1;
@@ -51,12 +55,21 @@ void write_all(int fd, const char* p, std::size_t n) {
     }
 }
 
-// Gives the terminal back; also the exit hook. Safe inside a signal handler.
+// Gives the terminal back; also the exit hook. Safe inside a signal handler. The program may be
+// in the background by now (the shell took the terminal when the launcher stopped or died): with
+// SIGTTOU and SIGTTIN blocked the kernel lets it write and set the modes instead of stopping it
+// half-way, with the terminal still raw.
 void release(int when) {
     if (!state.active) return;
     state.active = 0;
+    sigset_t ttyStops, old;
+    sigemptyset(&ttyStops);
+    sigaddset(&ttyStops, SIGTTOU);
+    sigaddset(&ttyStops, SIGTTIN);
+    sigprocmask(SIG_BLOCK, &ttyStops, &old);
     write_all(state.fd, state.exitString, state.exitLength);
     ::tcsetattr(state.fd, when, &state.saved);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void wake() {
@@ -66,24 +79,8 @@ void wake() {
     }
 }
 
-void on_fatal(int sig);
-
-struct sigaction fatal_action() {
-    struct sigaction sa {};
-    sa.sa_handler = on_fatal;
-    sigfillset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
-    return sa;
-}
-
 void on_fatal(int sig) {
     const int saved = errno;
-    if (state.handedOver && (sig == SIGINT || sig == SIGQUIT)) {
-        const struct sigaction again = fatal_action();  // SA_RESETHAND took it away
-        sigaction(sig, &again, nullptr);
-        errno = saved;
-        return;
-    }
     release(TCSANOW);
     // SA_RESETHAND made the default action current; raised now, it runs on return.
     ::raise(sig);
@@ -92,7 +89,11 @@ void on_fatal(int sig) {
 
 void on_noted(int sig) {
     const int saved = errno;
-    if (sig == SIGWINCH) {
+    if (sig == SIGTERM || sig == SIGHUP || sig == SIGINT || sig == SIGQUIT) {
+        // While a child has the terminal, Ctrl+C and Ctrl+\ are meant for the child.
+        const bool childsKey = state.handedOver && (sig == SIGINT || sig == SIGQUIT);
+        if (!childsKey && state.endSignal == 0) state.endSignal = sig;
+    } else if (sig == SIGWINCH) {
         state.resized = 1;
     } else if (sig == SIGCONT) {
         state.continued = 1;
@@ -101,6 +102,8 @@ void on_noted(int sig) {
             release(TCSANOW);
             state.released = 1;
         }
+        // SIGSTOP, not SIGTSTP's default: the kernel does not stop a process group that has no
+        // parent outside it in the session (one started in a session of its own) for SIGTSTP.
         ::raise(SIGSTOP);
     }
     wake();
@@ -132,6 +135,7 @@ bool install(int terminalFd, const termios& saved, int wakeFd) {
     state.continued = 0;
     state.released = 0;
     state.handedOver = 0;
+    state.endSignal = 0;
 
     // A handler for a stack overflow needs a stack of its own; keep any that is already set.
     stack_t current{};
@@ -152,13 +156,12 @@ bool install(int terminalFd, const termios& saved, int wakeFd) {
         sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
         sigaction(sig, &sa, &state.previous[i++]);
     }
-    for (int sig : NOTED_SIGNALS) {
-        struct sigaction sa {};
-        sa.sa_handler = on_noted;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(sig, &sa, &state.previous[i++]);
-    }
+    struct sigaction noted {};
+    noted.sa_handler = on_noted;
+    sigemptyset(&noted.sa_mask);
+    noted.sa_flags = SA_RESTART;
+    for (int sig : END_SIGNALS) sigaction(sig, &noted, &state.previous[i++]);
+    for (int sig : NOTED_SIGNALS) sigaction(sig, &noted, &state.previous[i++]);
     if (!state.exitHookRegistered) {
         state.exitHookRegistered = std::atexit(exit_hook) == 0;
     }
@@ -173,6 +176,7 @@ void uninstall() {
     block_signals(old);
     std::size_t i = 0;
     for (int sig : FATAL_SIGNALS) sigaction(sig, &state.previous[i++], nullptr);
+    for (int sig : END_SIGNALS) sigaction(sig, &state.previous[i++], nullptr);
     for (int sig : NOTED_SIGNALS) sigaction(sig, &state.previous[i++], nullptr);
     if (state.altStack != nullptr) {
         stack_t off{};
@@ -207,7 +211,7 @@ void setHandedOver(bool handedOver) {
 Pending takePending() {
     sigset_t old;
     block_signals(old);
-    Pending p{state.resized != 0, state.continued != 0, state.released != 0};
+    Pending p{state.resized != 0, state.continued != 0, state.released != 0, state.endSignal};
     state.resized = 0;
     if (p.continued) {
         state.continued = 0;
@@ -219,6 +223,18 @@ Pending takePending() {
 
 void restoreNow() noexcept {
     release(TCSADRAIN);
+}
+
+void endBy(int signal) noexcept {
+    release(TCSADRAIN);
+    uninstall();
+    ::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);  // a signal whose default is to be ignored
 }
 
 }  // namespace qn::terminal_signals

@@ -179,5 +179,25 @@ TEST_F(EditorWalkTest, AccentedLettersTypedAsUtf8AreStoredInTheCodePage) {
     expect_sound();
 }
 
+// Keys typed while the 80x25 notice hides the screen do nothing: here they would have opened
+// the sample and typed into it, or deleted it from the file list (Ctrl+F, d, y).
+TEST_F(EditorWalkTest, KeysTypedWhileTheNoticeHidesTheScreenDoNothing) {
+    SessionOptions o({program_path("qnstart"), "QN"});
+    o.cwd = dir.string();
+    o.rows = 20;
+    o.columns = 60;
+    PtySession s(o);
+    ASSERT_TRUE(s.waitForText("Quillnest needs an 80x25 terminal")) << s.screenText();
+    ASSERT_TRUE(s.sendAndWaitTaken("\x06dy\rTyped blind. "));
+    s.resize(25, 80);
+    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
+    EXPECT_EQ(s.screenText().find("Quillnest needs"), std::string::npos) << s.screenText();
+    s.send("\r");
+    ASSERT_TRUE(s.waitForTextAt(3, 3, "Welcome to Quillnest")) << s.screenText();
+    leave(s);
+    EXPECT_EQ(file_bytes(dir / "guide.dat").find("Typed blind"), std::string::npos);
+    expect_sound();
+}
+
 }  // namespace
 }  // namespace qn::e2e

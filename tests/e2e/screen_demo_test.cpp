@@ -164,16 +164,23 @@ TEST(ScreenDemoTest, ChildGetsTheTerminalInNormalModeAndGivesItBack) {
     EXPECT_TRUE(s.running());
 }
 
-TEST(ScreenDemoTest, SmallTerminalShowsANoticeAndNothingIsLost) {
+// While the notice hides the grid, keys are typed blind: they are dropped, and the grid comes
+// back as it was left; keys typed once it shows act again.
+TEST(ScreenDemoTest, SmallTerminalShowsANoticeDropsBlindKeysAndShowsTheGridAgain) {
     PtySession s(demo());
     start(s);
+    s.send("a");
+    ASSERT_TRUE(s.waitForText("kind 0 char 0x61 code 0x1E61")) << s.screenText();
     s.resize(20, 60);
     ASSERT_TRUE(s.waitForText("Quillnest needs an 80x25 terminal")) << s.screenText();
     EXPECT_EQ(s.screenText().find("Quillnest screen demo"), std::string::npos);
-    s.send("x");  // drawn while hidden, shown when the terminal is large again
+    ASSERT_TRUE(s.sendAndWaitTaken("x\x1b[2~"));  // x, then Ins: neither may act
     s.resize(30, 100);
-    ASSERT_TRUE(s.waitForText("kind 0 char 0x78 code 0x2D78")) << s.screenText();
-    EXPECT_TRUE(s.waitForText("Quillnest screen demo"));
+    ASSERT_TRUE(s.waitForText("Quillnest screen demo")) << s.screenText();
+    EXPECT_TRUE(s.waitForText("kind 0 char 0x61 code 0x1E61")) << s.screenText();
+    EXPECT_NE(s.screenText().find("Insert    (underline"), std::string::npos) << s.screenText();
+    s.send("y");
+    ASSERT_TRUE(s.waitForText("kind 0 char 0x79 code 0x1579")) << s.screenText();
     EXPECT_EQ(s.cell(3, 3).ch, U'\u2554');
     EXPECT_EQ(s.cell(3, 90).ch, U' ');  // beyond the grid: blank, in the terminal's colours
     EXPECT_EQ(s.cell(3, 90).bg, -1);

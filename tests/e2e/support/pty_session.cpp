@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "screen/cp437.h"
@@ -122,6 +125,43 @@ void PtySession::send(std::string_view bytes) {
             return;
         }
     }
+}
+
+// The rchar of every process in the program's session (the launcher's editor reads the keys):
+// every byte their read calls returned, from any descriptor.
+long PtySession::bytesReadByProgram() const {
+    long total = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // After "pid (name)": state, parent, process group, session.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        long parent = 0, group = 0, session = 0;
+        if (!(rest >> state >> parent >> group >> session) || session != pid_) continue;
+        std::ifstream io(entry.path() / "io");
+        std::string field;
+        long value = 0;
+        while (io >> field >> value) {
+            if (field == "rchar:") total += value;
+        }
+    }
+    return total;
+}
+
+bool PtySession::sendAndWaitTaken(std::string_view bytes, std::chrono::milliseconds guard) {
+    const long before = bytesReadByProgram();
+    send(bytes);
+    return waitFor(
+        [&] {
+            int unread = 0;
+            return bytesReadByProgram() - before >= static_cast<long>(bytes.size()) &&
+                   slave_ >= 0 && ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+        },
+        guard);
 }
 
 void PtySession::sendSignal(int signal) {

@@ -62,6 +62,10 @@ class PtySession {
 
     // Input: bytes as the terminal would send them for keys or a paste.
     void send(std::string_view bytes);
+    // Sends, then pumps until the program has read the bytes (the read counts of its session's
+    // processes have grown by as many, and none are left in the pty's input queue); false if the
+    // guard ran out.
+    bool sendAndWaitTaken(std::string_view bytes, std::chrono::milliseconds guard = DEFAULT_GUARD);
     void sendSignal(int signal);
     // Changes the pty's size; the program gets SIGWINCH.
     void resize(int rows, int columns);
@@ -100,6 +104,7 @@ class PtySession {
 
   private:
     bool readOnce(int timeoutMs);
+    long bytesReadByProgram() const;
     void reap(bool block);
     void drainAfterExit();
 

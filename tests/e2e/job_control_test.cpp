@@ -1,0 +1,154 @@
+// Stop and continue in an interactive shell with job control, as a user's `kill -TSTP` and `fg`
+// do: whichever of the two programs is stopped, the pair stops, the shell gets the terminal
+// back as it was, and `fg` brings the editor back exactly as it was left, keys working.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "pty_session.h"
+
+namespace qn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parent's pid and the state letter of /proc/PID/stat (after the name in parentheses).
+struct ProcessStat {
+    pid_t parent = 0;
+    char state = '?';
+};
+
+std::optional<ProcessStat> process_stat(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return std::nullopt;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 4 > line.size()) return std::nullopt;
+    ProcessStat st;
+    st.state = line[close + 2];
+    st.parent = static_cast<pid_t>(std::stol(line.substr(close + 4)));
+    return st;
+}
+
+// The first child of `parent` found, 0 when it has none.
+pid_t child_of(pid_t parent) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        const auto st = process_stat(pid);
+        if (st && st->parent == parent) return pid;
+    }
+    return 0;
+}
+
+bool stopped(pid_t pid) {
+    const auto st = process_stat(pid);
+    return st && st->state == 'T';
+}
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class JobControlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qn-job-control-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    // The demo's sample, made afresh.
+    void make_sample() {
+        fs::remove(dir / "guide.dat");
+        fs::remove(dir / "guide.idx");
+        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
+        const auto made = maker.waitExit();
+        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditorBack) {
+    enum class Target { Group, Editor, Launcher };
+    const struct {
+        Target target;
+        const char* name;
+    } cases[] = {
+        {Target::Group, "the process group"},
+        {Target::Editor, "qnmain alone"},
+        {Target::Launcher, "qnstart alone"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(make_sample());
+        SessionOptions o({"/bin/bash", "--norc", "--noprofile", "-i"});
+        o.cwd = dir.string();
+        o.env = {"PS1=qnshell$ ", "HISTFILE=/dev/null"};
+        PtySession s(o);
+        ASSERT_TRUE(s.waitForText("qnshell$")) << s.screenText();
+        s.send(program_path("qnstart") + " QN\r");
+        ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
+        s.send("\r");
+        ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+        s.send("Typed before the stop. ");
+        ASSERT_TRUE(s.waitForTextAt(3, 3, "Typed before the stop. Welcome")) << s.screenText();
+        ASSERT_TRUE(s.waitFor([&] { return s.cursor().visible && s.cursor().column == 26; }));
+        const std::string before = s.screenText();
+        const CursorState cursorBefore = s.cursor();
+
+        const pid_t launcher = child_of(s.pid());
+        ASSERT_GT(launcher, 0);
+        const pid_t editor = child_of(launcher);
+        ASSERT_GT(editor, 0);
+        switch (c.target) {
+            case Target::Group:
+                kill(-launcher, SIGTSTP);  // the shell made qnstart its job's group leader
+                break;
+            case Target::Editor:
+                kill(editor, SIGTSTP);
+                break;
+            case Target::Launcher:
+                kill(launcher, SIGTSTP);
+                break;
+        }
+        ASSERT_TRUE(s.waitFor([&] { return stopped(launcher) && stopped(editor); }));
+        ASSERT_TRUE(s.waitForText("Stopped")) << s.screenText();  // the shell says so
+        EXPECT_FALSE(s.altScreen());
+        EXPECT_TRUE(s.cursor().visible);
+        EXPECT_EQ(s.modes().modifyOtherKeys, 0);
+
+        s.send("fg\r");
+        ASSERT_TRUE(s.waitFor([&] { return s.altScreen() && s.screenText() == before; }))
+            << s.screenText();
+        EXPECT_TRUE(s.waitFor([&] {
+            return s.cursor().row == cursorBefore.row && s.cursor().column == cursorBefore.column;
+        }));
+        s.send("More. ");
+        ASSERT_TRUE(s.waitForTextAt(3, 3, "Typed before the stop. More. Welcome"))
+            << s.screenText();
+
+        s.send("\x1b");  // the ring menu at FILE, then EXIT and the closing page
+        ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
+        s.send("x");
+        ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
+        s.send("\r");
+        ASSERT_TRUE(s.waitFor([&] { return child_of(s.pid()) == 0; }));
+        s.send("exit\r");
+        s.waitExit();
+        EXPECT_NE(file_bytes(dir / "guide.dat").find("Typed before the stop. More. Welcome"),
+                  std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace qn::e2e
