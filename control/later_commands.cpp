@@ -2,6 +2,8 @@
 
 #include "output/ascii_exchange.h"
 #include "output/print_character_chooser.h"
+#include "output/print_tree.h"
+#include "screen/message_line.h"
 #include "text/text_commands.h"
 
 namespace qn {
@@ -41,8 +43,18 @@ CommandOutcome find_word(CommandContext& ctx, FindMode mode) {
     return find_word_command(ctx, mode == FindMode::Replace);
 }
 
-CommandOutcome print_tree(CommandContext&) {
-    return {};
+CommandOutcome print_tree(CommandContext& ctx) {
+    const std::string_view path = ctx.documentName;
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    bool saved = false;
+    const PrintRequest request{ctx.record.number, ctx.depthShown, name, [&ctx, &saved] {
+                                   if (!ctx.dirty) return;
+                                   showWorking(ctx.console);
+                                   ctx.saveIfDirty();
+                                   saved = true;
+                               }};
+    print_tree(ctx.console, ctx.store, ctx.printer, ctx.printCharacters, request);
+    return {.recordSaved = saved};
 }
 CommandOutcome import_record(CommandContext& ctx) {
     text_import(ctx.console, ctx.files, ctx.recordView, ctx.cursor,

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/process_spawn.h"
@@ -21,7 +23,7 @@ namespace {
 
 constexpr std::size_t SEND_CHUNK = 4096;
 // How long one write waits for a print command that does not read; with the retry limit this
-// gives a stalled printer over a minute before the question, unless Esc is pressed.
+// gives a stalled printer a few seconds before the question, unless Esc is pressed.
 constexpr int NOT_READY_WAIT_MS = 5;
 
 // Ends an abandoned print command with every process it started (it leads a process group of
@@ -50,7 +52,7 @@ void stop_and_reap(pid_t child) {
 PrintCommand::PrintCommand(std::vector<std::string> argv) : argv_(std::move(argv)) {}
 
 PrintCommand::~PrintCommand() {
-    if (child_ > 0 || socket_ >= 0) abort();
+    if (child_ > 0 || socket_ >= 0 || commandEnd_ >= 0) abort();
 }
 
 std::vector<std::string> PrintCommand::standard_command(const char* quillnestPrinter,
@@ -79,14 +81,41 @@ DeviceResult PrintCommand::open() {
     options.ownProcessGroup = true;
     pid_t pid = -1;
     const int rc = spawn_process(argv_[0], argv_, options, pid);
-    ::close(sv[1]);
     if (rc != 0) {
         ::close(sv[0]);
+        ::close(sv[1]);
         return DeviceResult::Failed;
     }
     socket_ = sv[0];
+    commandEnd_ = sv[1];
     child_ = pid;
+    exitStatus_ = -1;
     return DeviceResult::Done;
+}
+
+// Whether the command has ended, seen without reaping it: until it is reaped its process
+// group cannot pass to anyone else, so abort() can still end the helpers it left. The editor
+// holds the command's end of the stream too, so a command that died is not seen in a failing
+// send: it is seen here.
+bool PrintCommand::childEnded() {
+    if (child_ <= 0) return true;
+    siginfo_t info{};
+    int r = 0;
+    do r = waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT);
+    while (r < 0 && errno == EINTR);
+    if (r < 0) {
+        exitStatus_ = 255;
+        return true;
+    }
+    if (info.si_pid != child_) return false;
+    exitStatus_ = info.si_code == CLD_EXITED ? info.si_status : 255;
+    return true;
+}
+
+std::size_t PrintCommand::unread() const {
+    int queued = 0;
+    if (commandEnd_ < 0 || ioctl(commandEnd_, FIONREAD, &queued) != 0 || queued < 0) return 0;
+    return static_cast<std::size_t>(queued);
 }
 
 DeviceResult PrintCommand::write(std::string_view bytes, std::size_t& sent) {
@@ -99,7 +128,8 @@ DeviceResult PrintCommand::write(std::string_view bytes, std::size_t& sent) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p{socket_, POLLOUT, 0};
-            if (poll(&p, 1, NOT_READY_WAIT_MS) <= 0) return DeviceResult::NotReady;
+            if (poll(&p, 1, NOT_READY_WAIT_MS) > 0) continue;
+            return childEnded() ? DeviceResult::Failed : DeviceResult::NotReady;
         } else {
             return DeviceResult::Failed;
         }
@@ -113,25 +143,29 @@ DeviceResult PrintCommand::close() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
     if (child_ <= 0) return DeviceResult::Failed;
-    int status = 0;
-    pid_t w = 0;
-    for (int waited = 0;; ++waited) {
-        do w = waitpid(child_, &status, WNOHANG);
-        while (w < 0 && errno == EINTR);
-        if (w != 0 || waited == NOT_READY_WAIT_MS) break;
+    for (int waited = 0; !childEnded(); ++waited) {
+        if (waited == NOT_READY_WAIT_MS) return DeviceResult::NotReady;
         usleep(1000);
     }
-    if (w == 0) return DeviceResult::NotReady;
+    int reaped = 0;
+    while (waitpid(child_, &reaped, 0) < 0 && errno == EINTR) {
+    }
     child_ = -1;
-    return w > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? DeviceResult::Done
-                                                                  : DeviceResult::Failed;
+    if (commandEnd_ >= 0) ::close(commandEnd_);
+    commandEnd_ = -1;
+    const int status = exitStatus_;
+    exitStatus_ = -1;
+    return status == 0 ? DeviceResult::Done : DeviceResult::Failed;
 }
 
 void PrintCommand::abort() {
     if (socket_ >= 0) ::close(socket_);
     socket_ = -1;
+    if (commandEnd_ >= 0) ::close(commandEnd_);
+    commandEnd_ = -1;
     if (child_ > 0) stop_and_reap(child_);
     child_ = -1;
+    exitStatus_ = -1;
 }
 
 // ---- the printer ----
@@ -159,15 +193,15 @@ void Printer::end() {
             deviceOpen_ = false;
             break;
         }
-        // Still printing: wait on, as for a write, until the retries run out or Esc is pressed.
+        // Still printing: wait on, as for a write, until the retries run out or Esc is pressed;
+        // it holds the whole job, so Y goes on waiting for it.
         if (r == DeviceResult::NotReady) {
-            if (!retryAfter(r)) break;
+            if (!retryAfter(r, false)) break;
             continue;
         }
         deviceOpen_ = false;
-        pending_.insert(0, sentToDevice_);
-        sentToDevice_.clear();
-        if (!retryAfter(DeviceResult::Failed)) break;
+        restartDevice(true);
+        if (!retryAfter(DeviceResult::Failed, false)) break;
     }
     pending_.clear();
     sentToDevice_.clear();
@@ -209,7 +243,7 @@ void Printer::drain(bool all) {
             DeviceResult r = device_.open();
             if (r == DeviceResult::Done) {
                 deviceOpen_ = true;
-            } else if (!retryAfter(r)) {
+            } else if (!retryAfter(r, false)) {
                 return;
             }
             continue;
@@ -220,18 +254,23 @@ void Printer::drain(bool all) {
         pending_.erase(0, sent);
         if (sent > 0) state_ = 0;
         if (r == DeviceResult::Done) continue;
-        if (r == DeviceResult::Failed) {
-            device_.abort();
-            deviceOpen_ = false;
-            pending_.insert(0, sentToDevice_);
-            sentToDevice_.clear();
-        }
-        if (!retryAfter(r)) return;
+        if (r == DeviceResult::Failed) restartDevice(false);
+        if (!retryAfter(r, true)) return;
     }
 }
 
+void Printer::restartDevice(bool wholeJob) {
+    const std::size_t again =
+        wholeJob ? sentToDevice_.size() : std::min(device_.unread(), sentToDevice_.size());
+    pending_.insert(0, sentToDevice_, sentToDevice_.size() - again, again);
+    sentToDevice_.clear();
+    if (deviceOpen_) device_.abort();
+    deviceOpen_ = false;
+}
+
 // The printer-error handler: true to try the output again, false when the job is abandoned.
-bool Printer::retryAfter(DeviceResult failure) {
+// With `restart`, Y after a device that stopped taking the stream starts it anew on the rest.
+bool Printer::retryAfter(DeviceResult failure, bool restart) {
     if (failure == DeviceResult::NotReady && state_ < PRINTER_RETRY_LIMIT) {
         bool esc = false;
         if (console_.keyWaiting()) esc = console_.readKey().code == key::ESC;
@@ -248,6 +287,7 @@ bool Printer::retryAfter(DeviceResult failure) {
     }
     showMessage(console_, PRINTING_RETRY_BANNER, MESSAGE_BANNER);
     state_ = 0;
+    if (restart && deviceOpen_) restartDevice(false);
     return true;
 }
 

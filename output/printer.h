@@ -4,8 +4,9 @@
 //
 // Printer holds one print job at a time and gives every failure of the device the printer-error
 // question: a device that is not ready yet is retried silently up to PRINTER_RETRY_LIMIT times
-// (Esc cuts the retries short), a device that failed is asked about at once. Y tries again, N
-// abandons the job and every later output of it is skipped.
+// (a bounded wait of a few seconds; Esc cuts it short), a device that failed is asked about at
+// once. Y starts the device again where the print stopped, N abandons the job and every later
+// output of it is skipped.
 #pragma once
 
 #include <sys/types.h>
@@ -22,7 +23,8 @@ namespace qn {
 
 class Console;
 
-inline constexpr int PRINTER_RETRY_LIMIT = 16000;
+// With the print command's wait of 5 ms per try, three seconds of a printer that takes nothing.
+inline constexpr int PRINTER_RETRY_LIMIT = 600;
 inline constexpr int PRINTER_ABANDONED = -1;
 
 inline constexpr std::string_view PRINTER_NOT_WORKING =
@@ -44,6 +46,8 @@ class PrintDevice {
     // it (close() is then called again, or abort()).
     virtual DeviceResult close() = 0;
     virtual void abort() = 0;
+    // Of the bytes write() took, how many the printer has not read yet (they go with abort()).
+    virtual std::size_t unread() const { return 0; }
 };
 
 // The print command, started anew for every job.
@@ -63,11 +67,17 @@ class PrintCommand : public PrintDevice {
     DeviceResult write(std::string_view bytes, std::size_t& sent) override;
     DeviceResult close() override;
     void abort() override;
+    std::size_t unread() const override;
 
   private:
+    bool childEnded();
+
     std::vector<std::string> argv_;
     int socket_ = -1;
+    // The command's end of the stream, kept so that what it has not read can be counted.
+    int commandEnd_ = -1;
     pid_t child_ = -1;
+    int exitStatus_ = -1;  // once the command has ended and been reaped
 };
 
 class Printer {
@@ -87,6 +97,8 @@ class Printer {
     void putChar(std::uint8_t c);
     void putString(std::string_view s);  // stops early once abandoned
     void endLine() { putString("\r\n"); }
+    // Sends what is held back now, so that a printer that is not there is asked about at once.
+    void sendNow() { drain(true); }
     void formFeed() { putChar('\f'); }
 
     // The print-screen service: the 25 rows as text lines (trailing blanks dropped, the PC
@@ -100,15 +112,18 @@ class Printer {
   private:
     void putRaw(std::string_view bytes);
     void drain(bool all);
-    bool retryAfter(DeviceResult failure);
+    bool retryAfter(DeviceResult failure, bool restart);
+    // Ends the device and puts back, in front of what is pending, the bytes to send again.
+    void restartDevice(bool wholeJob);
 
     Console& console_;
     PrintDevice& device_;
     int state_ = 0;
     bool deviceOpen_ = false;
     std::string pending_;  // taken but not yet sent
-    // Everything the current device has taken: a print command that fails has printed nothing,
-    // so trying again sends the job from its start.
+    // Everything the current device has taken. A device that fails while it prints is started
+    // again on what it had not read; one that took the whole job and refused it at the end has
+    // printed nothing that can be counted on, so it gets the whole job again.
     std::string sentToDevice_;
 };
 

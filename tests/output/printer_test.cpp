@@ -56,8 +56,10 @@ struct FakeDevice : PrintDevice {
         return r;
     }
     void abort() override { jobs.back().ending = "aborted"; }
+    std::size_t unread() const override { return unreadBytes; }
 
     std::deque<DeviceResult> opens, writes, closes;
+    std::size_t unreadBytes = 0;  // of what the current job took
     std::function<void()> whenWritesRunOut;
     std::vector<Job> jobs;
 };
@@ -100,18 +102,21 @@ TEST_F(PrinterTest, MissingPrinterAskedAboutAndNAbandons) {
     EXPECT_EQ(printer.printerState(), 0);
 }
 
-TEST_F(PrinterTest, YesAfterAFailureSendsTheWholeJobAgain) {
-    // The first print command dies after taking the start of the job, the second one works.
+TEST_F(PrinterTest, YesAfterAFailureResumesWhereThePrinterStopped) {
+    // The first print command dies after taking the start of the job, of which it read all but
+    // the last 96 bytes; the second one gets the job from there.
     device.writes = {DeviceResult::Done, DeviceResult::Failed};
+    device.unreadBytes = 96;
     backend.pushChar('y');
     printer.begin();
-    std::string job(5000, 'x');  // more than one chunk
-    job += "end";
+    std::string job(4000, 'x');  // more than one chunk
+    job += std::string(1000, 'y') + "end";
     printer.putString(job);
     printer.end();
     ASSERT_EQ(device.jobs.size(), 2u);
     EXPECT_EQ(device.jobs[0].ending, "aborted");
-    EXPECT_EQ(device.jobs[1].bytes, job);
+    ASSERT_EQ(device.jobs[0].bytes.size(), 4096u);
+    EXPECT_EQ(device.jobs[1].bytes, job.substr(4096 - 96));
     EXPECT_EQ(device.jobs[1].ending, "closed");
     EXPECT_FALSE(printer.abandoned());
     EXPECT_NE(backend.lastGrid().rowText(2).find("PRINTING!"), std::string::npos);
@@ -169,7 +174,10 @@ TEST_F(PrinterTest, EscCutsTheRetriesShort) {
     printer.end();
     EXPECT_NE(backend.lastGrid().rowText(2).find("PRINTING!"), std::string::npos)
         << "the question was answered Y";
-    EXPECT_EQ(device.jobs.at(0).bytes, "text") << "Y goes on with the same job";
+    // Y starts the printer again on what the stalled one had not taken.
+    ASSERT_EQ(device.jobs.size(), 2u);
+    EXPECT_EQ(device.jobs[0].ending, "aborted");
+    EXPECT_EQ(device.jobs[1].bytes, "text");
     EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
@@ -218,6 +226,37 @@ TEST(PrintCommand, StreamReachesTheCommandsInput) {
     s << in.rdbuf();
     EXPECT_EQ(s.str(), big);
     EXPECT_FALSE(printer.abandoned());
+    fs::remove_all(dir);
+}
+
+TEST(PrintCommand, YesAfterACommandDiedMidwayLosesAndRepeatsNothing) {
+    // The first print command reads exactly 1000 bytes and fails; the second takes the rest.
+    // Together they must have printed the job once, whatever the socket held unread.
+    char tmpl[] = "/tmp/qn_print_XXXXXX";
+    fs::path dir = mkdtemp(tmpl);
+    const std::string d = dir.string();
+    PrintCommand command({"/bin/sh", "-c",
+                          "if [ -e " + d + "/first ]; then cat >> " + d + "/out; else touch " + d +
+                              "/first; dd bs=1 count=1000 >> " + d +
+                              "/out 2>/dev/null; exit 1; fi"});
+    // The answer is typed at the question: the waits before it find no key waiting.
+    struct AtTheQuestion : ScriptedBackend {
+        bool keyWaiting() override { return false; }
+    } backend;
+    Console console(backend);
+    Printer printer(console, command);
+    backend.pushChar('Y');
+    printer.begin();
+    std::string job;
+    for (int i = 0; job.size() < 1000000; ++i) job += std::to_string(i) + " ";
+    printer.putString(job);
+    printer.end();
+    EXPECT_FALSE(printer.abandoned());
+    EXPECT_EQ(backend.keysLeft(), 0u) << "the question was asked once";
+    std::ifstream in(dir / "out");
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_TRUE(s.str() == job) << "printed " << s.str().size() << " of " << job.size();
     fs::remove_all(dir);
 }
 
