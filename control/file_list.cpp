@@ -12,6 +12,7 @@
 #include "screen/console.h"
 #include "screen/message_line.h"
 #include "state/handoff_block.h"
+#include "store/journal.h"
 #include "store/record_store.h"
 
 namespace qn {
@@ -169,16 +170,16 @@ bool same_document(FileSystem& files, const std::string& a, const std::string& b
            first.device == second.device && first.inode == second.inode;
 }
 
-// DELETE: the index file first, then the data file; failures are not reported. The open
-// document is closed first so that no slot keeps descriptors of files that are gone.
+// DELETE: the data file first, so that an interrupted delete leaves no listed document without
+// its index, then the index file and the journal; failures are not reported. The open document
+// is closed first so that no slot keeps descriptors of files that are gone.
 void delete_document(EditorContext& context, const std::string& name) {
     const std::string base = context.listDirectory + name;
     RecordStore& store = context.store();
     DocumentSlot& slot = store.slot(OPEN_SLOT);
     if (slot.isOpen() && same_document(context.files(), slot.baseName, base))
         store.close_document(OPEN_SLOT);
-    context.files().unlink(base + ".idx");
-    context.files().unlink(base + ".dat");
+    delete_document_files(context.files(), base);
 }
 
 bool is_menu_key(const KeyEvent& k) {

@@ -54,6 +54,11 @@ class FileSystem {
     virtual ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) = 0;
     virtual int ftruncate(int fd, off_t length) = 0;
     virtual int fsync(int fd) = 0;
+    // Like fsync, but without the metadata that reading the data back does not need.
+    virtual int fdatasync(int fd) = 0;
+    // Makes the directory's entries (files created or removed in it) durable; "" is the current
+    // directory.
+    virtual int sync_directory(const std::string& path) = 0;
     // The file's length, or -1.
     virtual off_t file_size(int fd) = 0;
     virtual int unlink(const std::string& path) = 0;
@@ -74,6 +79,8 @@ class PosixFileSystem final : public FileSystem {
     ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
     int ftruncate(int fd, off_t length) override;
     int fsync(int fd) override;
+    int fdatasync(int fd) override;
+    int sync_directory(const std::string& path) override;
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, FileStatus& status) override;

@@ -24,6 +24,8 @@ class MemoryFileSystem final : public FileSystem {
     ssize_t pwrite(int fd, const void* buffer, std::size_t count, off_t offset) override;
     int ftruncate(int fd, off_t length) override;
     int fsync(int fd) override;
+    int fdatasync(int fd) override { return fsync(fd); }
+    int sync_directory(const std::string&) override { return 0; }
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, FileStatus& status) override;

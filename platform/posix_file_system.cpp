@@ -76,6 +76,23 @@ int PosixFileSystem::fsync(int fd) {
     return ::fsync(fd);
 }
 
+int PosixFileSystem::fdatasync(int fd) {
+    return ::fdatasync(fd);
+}
+
+int PosixFileSystem::sync_directory(const std::string& path) {
+    int fd;
+    do {
+        fd = ::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return result;
+}
+
 off_t PosixFileSystem::file_size(int fd) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return -1;

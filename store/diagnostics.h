@@ -26,4 +26,11 @@ inline constexpr const char* TREE_MAP = "Tree map: ";
 inline constexpr const char* NOT_IN_BLOCK_MAP =
     "Record not saved, its first block is outside the block map";
 
+// Not among the old texts: the steps of a journaled change. Writing or syncing the journal;
+// writing the document's files in place; putting them back from the journal.
+inline constexpr const char* JOURNAL = "Journal: ";
+inline constexpr const char* INDEX_COMMIT = "Writing the index file: ";
+inline constexpr const char* DATA_COMMIT = "Writing the data file: ";
+inline constexpr const char* ROLL_BACK = "Undoing a change: ";
+
 }  // namespace qn::diag

@@ -111,33 +111,13 @@ void RecordStore::ensure_block_exists(DocumentSlot& s, BlockNumber block) {
     while (block.value >= s.dataBlocks && s.dataBlocks < MAX_BLOCKS) grow_data_file(s);
 }
 
-// Appends 4096 zero bytes. The data file is reopened in append mode for it, as the old store
-// did, so a file that cannot grow fails with its own diagnostic.
+// Appends 4096 zero bytes, as part of the operation that needs the blocks: a disk that fills up
+// fails the commit, and the file keeps its old length.
 void RecordStore::grow_data_file(DocumentSlot& s) {
-    const std::string name = s.baseName + ".dat";
-    files_.close(s.dataHandle);
-    s.dataHandle = files_.open(name, OpenMode::APPEND);
-    if (s.dataHandle < 0) {
-        s.dataHandle = -1;
-        throw StoreFatalError(diag::APPEND_OPEN, errno);
-    }
     const off_t end = size_of(files_, s.dataHandle, diag::ZERO_FILL);
     const std::vector<std::uint8_t> zeros(dl::GROWTH, 0);
-    try {
-        write_at(files_, s.dataHandle, zeros.data(), zeros.size(), end, diag::ZERO_FILL);
-    } catch (const StoreFatalError&) {
-        // A full disk: the part that went out is given back, the file keeps its old length.
-        files_.ftruncate(s.dataHandle, end);
-        throw;
-    }
-    files_.close(s.dataHandle);
-    s.dataHandle = files_.open(name, OpenMode::READ_WRITE);
-    if (s.dataHandle < 0) {
-        s.dataHandle = -1;
-        throw StoreFatalError(diag::OPEN_AGAIN, errno);
-    }
-    s.dataBlocks =
-        static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::OPEN_AGAIN) / BLOCK_SIZE);
+    write_at(files_, s.dataHandle, zeros.data(), zeros.size(), end, diag::ZERO_FILL);
+    s.dataBlocks = static_cast<std::uint32_t>((end + dl::GROWTH) / BLOCK_SIZE);
 }
 
 int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
@@ -227,9 +207,6 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     }
 
     if (have != had) update_block_count(id, buffer);
-    if (files_.fsync(s.indexHandle) != 0 || files_.fsync(s.dataHandle) != 0) {
-        throw StoreFatalError(diag::SYNC, errno);
-    }
     op.commit();
     return reopen_document(id);
 }
@@ -274,6 +251,7 @@ bool RecordStore::create_record(SlotId id, RecordBuffer& buffer, MapPosition pos
     BlockNumber block = allocate_block(id, true);
     if (block == NO_BLOCK) {
         fileFull_ = true;
+        op.commit();  // a refusal, nothing changed: an outer operation goes on
         return false;
     }
     // Room for the first block comes before any write, so a full disk changes nothing.

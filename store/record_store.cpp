@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "store/diagnostics.h"
 #include "store/file_io.h"
 #include "store/index_layout.h"
+#include "store/journal.h"
 #include "store/store_error.h"
 
 namespace qn {
@@ -18,7 +20,7 @@ namespace qn {
 namespace il = index_layout;
 namespace dl = data_layout;
 
-RecordStore::RecordStore(FileSystem& files) : files_(files) {
+RecordStore::RecordStore(FileSystem& files) : disk_(files), files_(files) {
     init_store();
 }
 
@@ -31,6 +33,7 @@ void RecordStore::init_store() {
     for (auto& s : slots_) {
         if (s.indexHandle != -1) files_.close(s.indexHandle);
         if (s.dataHandle != -1) files_.close(s.dataHandle);
+        close_journal(s);
         s = DocumentSlot{};
     }
     fileFull_ = false;
@@ -44,9 +47,22 @@ off_t RecordStore::entry_offset(const DocumentSlot& s, int entryIndex) const {
 
 // Documents ---------------------------------------------------------------------------------
 
+// A hot journal is played back before anything is read: the document is then as it was before
+// the change that was cut short.
 int RecordStore::open_document(SlotId id) {
     DocumentSlot& s = slots_[id];
     if (s.isOpen()) return 0;
+    bool played = false;
+    if (int error = play_back_journal(disk_, s.baseName, played); error != 0) {
+        s.problem =
+            std::string("an interrupted change could not be undone: ") + std::strerror(error);
+        return DAMAGED_DOCUMENT;
+    }
+    return open_files(id);
+}
+
+int RecordStore::open_files(SlotId id) {
+    DocumentSlot& s = slots_[id];
     if (s.indexHandle != -1) {
         files_.close(s.indexHandle);
         s.indexHandle = -1;
@@ -127,7 +143,7 @@ int RecordStore::open_file(DocumentSlot& s, const char* extension) {
 
 bool RecordStore::is_regular(int fd) const {
     FileStatus status;
-    return files_.fstat(fd, status) == 0 && status.type == FileType::REGULAR;
+    return disk_.fstat(fd, status) == 0 && status.type == FileType::REGULAR;
 }
 
 bool RecordStore::uses_missing_block(const DocumentSlot& s) const {
@@ -196,20 +212,52 @@ int RecordStore::create_document(SlotId id, RecordBuffer& buffer) {
     wantedChildOrdinal_ = 0;
     const std::string indexName = s.baseName + ".idx";
     const std::string dataName = s.baseName + ".dat";
+    FileStatus status;
+    for (const std::string* name : {&indexName, &dataName}) {
+        if (disk_.stat(*name, status) == 0) return EEXIST;
+    }
+
+    // The files are written directly; a creation journal stands for them until both are synced,
+    // so that a crash leaves no half-made document: the next open removes what was made.
+    struct Creating {
+        bool& flag;
+        ~Creating() { flag = false; }
+    } creating{creating_ = true};
+    try {
+        Journal journal;
+        journal.kind = JournalKind::CREATION;
+        write_journal(s, encode_journal(journal));
+    } catch (const StoreFatalError&) {
+        s.journalHot = false;  // nothing was made yet
+        close_journal(s);
+        throw;
+    }
+    auto drop_journal = [&] {
+        s.journalHot = false;
+        close_journal(s);
+    };
 
     s.indexHandle = files_.open(indexName, OpenMode::CREATE_EXCLUSIVE);
     if (s.indexHandle < 0) {
         int error = errno;
         s.indexHandle = -1;
+        drop_journal();
         return error;
     }
     bool dataCreated = false;
     // A half-made document must not stay on disk: a new index beside an old data file would
     // describe blocks it never wrote.
     auto remove_half_made = [&] {
-        close_document(id);
-        files_.unlink(indexName);
-        if (dataCreated) files_.unlink(dataName);
+        if (s.indexHandle != -1) files_.close(s.indexHandle);
+        if (s.dataHandle != -1) files_.close(s.dataHandle);
+        s.indexHandle = s.dataHandle = -1;
+        const bool removed = (files_.unlink(indexName) == 0 || errno == ENOENT) &&
+                             (!dataCreated || files_.unlink(dataName) == 0 || errno == ENOENT);
+        if (removed) {
+            drop_journal();
+        } else {
+            close_journal(s);  // hot: the next open removes them
+        }
     };
     try {
         std::vector<std::uint8_t> zeros(dl::NEW_DATA_SIZE, 0);
@@ -239,6 +287,13 @@ int RecordStore::create_document(SlotId id, RecordBuffer& buffer) {
         write_at(files_, s.dataHandle, zeros.data(), dl::NEW_DATA_SIZE, 0, diag::ZERO_FILL);
         write_first_block_header(id, buffer, LIVE_MARKER);
         s.dataBlocks = dl::NEW_DATA_SIZE / BLOCK_SIZE;
+        if (disk_.fdatasync(s.indexHandle) != 0 || disk_.fdatasync(s.dataHandle) != 0 ||
+            disk_.sync_directory(document_directory(s.baseName)) != 0) {
+            throw StoreFatalError(diag::SYNC, errno);
+        }
+        // Synced, unlike a change's: a creation journal left hot would remove the document.
+        invalidate_journal(s);
+        if (disk_.fdatasync(s.journalHandle) != 0) throw StoreFatalError(diag::JOURNAL, errno);
     } catch (const StoreFatalError&) {
         remove_half_made();
         throw;
@@ -252,6 +307,7 @@ void RecordStore::close_document(SlotId id) {
     if (s.dataHandle != -1) files_.close(s.dataHandle);
     s.indexHandle = -1;
     s.dataHandle = -1;
+    close_journal(s);
 }
 
 // The files are opened again before the old descriptors are closed: when they cannot be (moved,
@@ -267,18 +323,22 @@ int RecordStore::reopen_document(SlotId id) {
     }
     DocumentSlot old = std::exchange(s, DocumentSlot{});
     s.baseName = old.baseName;
+    // The journal is the slot's, whichever descriptors the files have.
+    const int journal = std::exchange(old.journalHandle, -1);
+    const bool hot = old.journalHot;
     const auto ordinal = wantedChildOrdinal_;
     const auto depth = lastFoundDepth_;
     auto keep_old = [&] {
         close_document(id);
         old.problem = s.problem;
         s = std::move(old);
+        s.journalHandle = journal;
         wantedChildOrdinal_ = ordinal;
         lastFoundDepth_ = depth;
     };
     int error = 0;
     try {
-        error = open_document(id);
+        error = open_files(id);
     } catch (const StoreFatalError&) {
         keep_old();
         throw;
@@ -292,6 +352,8 @@ int RecordStore::reopen_document(SlotId id) {
     }
     if (old.indexHandle != -1) files_.close(old.indexHandle);
     files_.close(old.dataHandle);
+    s.journalHandle = journal;
+    s.journalHot = hot;
     return 0;
 }
 
@@ -309,8 +371,10 @@ void RecordStore::write_index_header(SlotId id, const IndexHeader& header) {
     DocumentSlot& s = slots_[id];
     std::uint8_t bytes[il::HEADER_SIZE];
     il::encode_header(bytes, header);
+    auto op = begin_operation(id);
     write_at(files_, s.indexHandle, bytes, sizeof bytes, il::HEADER_OFFSET, diag::HEADER_WRITE);
     s.header = header;
+    op.commit();
 }
 
 void RecordStore::write_index_entry(SlotId id, const IndexEntry& entry, int entryIndex) {
@@ -319,7 +383,9 @@ void RecordStore::write_index_entry(SlotId id, const IndexEntry& entry, int entr
     il::encode_entry(bytes, entry);
     std::size_t n =
         entryIndex >= s.header.lastEntryIndex ? sizeof bytes : std::size_t{il::ENTRY_SIZE};
+    auto op = begin_operation(id);
     write_at(files_, s.indexHandle, bytes, n, entry_offset(s, entryIndex), diag::NEW_VALUE);
+    op.commit();
 }
 
 int RecordStore::update_index_entry(SlotId id, const IndexEntry& entry) {
@@ -338,8 +404,10 @@ void RecordStore::write_first_block_header(SlotId id, const RecordBuffer& buffer
     be::put32(bytes + dl::NUMBER_OFFSET, buffer.number.value);
     be::put32(bytes + dl::PARENT_OFFSET, buffer.parent.value);
     bytes[dl::TEXT_OFFSET] = 0x08;  // the empty text: the body mark alone
+    auto op = begin_operation(id);
     write_at(files_, s.dataHandle, bytes, sizeof bytes, dl::block_offset(buffer.firstBlock),
              diag::NEW_VALUE);
+    op.commit();
 }
 
 BlockNumber RecordStore::allocate_block(SlotId id, bool deferWrite) {
@@ -374,8 +442,10 @@ void RecordStore::free_block(SlotId id, BlockNumber block) {
 
 void RecordStore::write_block_map(SlotId id) {
     DocumentSlot& s = slots_[id];
+    auto op = begin_operation(id);
     write_at(files_, s.indexHandle, s.blockMap.data(), s.blockMap.size(), il::BLOCK_MAP_OFFSET,
              diag::MAP_WRITE);
+    op.commit();
 }
 
 // Lookup --------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/operation_files.h"
 #include "store/store_operation.h"
 #include "store/store_types.h"
 
@@ -46,6 +47,8 @@ struct DocumentSlot {
     // permission): nothing may write to it. The editor's write commands check this one flag.
     bool readOnly = false;
     int writeError = 0;  // while readOnly: the error that refused writing (EROFS, EACCES, EPERM)
+    int journalHandle = -1;   // NAME.jnl, made at the first change after opening
+    bool journalHot = false;  // written and not yet invalidated
     bool isOpen() const { return dataHandle != -1; }
 };
 
@@ -75,7 +78,7 @@ class RecordStore {
     void set_base_name(SlotId id, std::string baseName) {
         slots_[id].baseName = std::move(baseName);
     }
-    FileSystem& files() { return files_; }
+    FileSystem& files() { return disk_; }
 
     // Operations -----------------------------------------------------------------------------
     // Opens an atomic change of the slot's document (see store_operation.h); every call below
@@ -192,6 +195,14 @@ class RecordStore {
   private:
     friend class StoreOperation;
     void end_operation(SlotId id, bool commit);
+    void commit_operation(SlotId id);
+    // Forgets the held changes and puts the slot's memory back as the operation found it.
+    void discard_operation(SlotId id);
+    // Writes and syncs the journal, making it first when the slot has none.
+    void write_journal(DocumentSlot& s, const std::vector<std::uint8_t>& bytes);
+    void invalidate_journal(DocumentSlot& s);
+    void close_journal(DocumentSlot& s);
+    int open_files(SlotId id);
 
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);
@@ -227,8 +238,20 @@ class RecordStore {
     // Moves the bytes from `from` to the end of the index file by `shift` (either way).
     void shift_index_tail(DocumentSlot& s, off_t from, off_t shift);
 
-    FileSystem& files_;
+    // What an operation puts back when it is rolled back.
+    struct SlotMemory {
+        BlockMap blockMap{};
+        PageKeyTable pageKeys;
+        std::uint32_t dataBlocks = 0;
+        IndexHeader header;
+    };
+
+    FileSystem& disk_;
+    OperationFiles files_;  // the store's reads and writes: held while an operation runs
     std::array<DocumentSlot, 2> slots_;
+    std::array<SlotMemory, 2> before_;
+    std::array<bool, 2> abandoned_{};
+    bool creating_ = false;  // create_document writes its files itself
     bool fileFull_ = false;
     std::int16_t wantedChildOrdinal_ = 0;
     std::uint8_t lastFoundDepth_ = 0;

@@ -37,8 +37,10 @@ void RecordStore::write_map_items(SlotId id, MapPosition from, const std::vector
     std::vector<std::uint8_t> bytes(std::size_t(il::ITEM_SIZE) * items.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         il::encode_item(&bytes[il::ITEM_SIZE * i], items[i]);
+    auto op = begin_operation(id);
     write_at(files_, slots_[id].indexHandle, bytes.data(), bytes.size(), il::item_offset(from),
              diag::TREE_MAP);
+    op.commit();
 }
 
 MapItem RecordStore::read_map_item(SlotId id, MapPosition position) {

@@ -98,8 +98,10 @@ TEST_F(DeleteRecords, AWholeBranchThenItsItemsAndCompactionLeaveASoundDocument) 
     branch.insert(branch.end(), chain.begin(), chain.end());
     files.reset_counts();
     EXPECT_EQ(store.delete_records(OPEN_SLOT, branch), 31);
-    // Two index pages, one span of adjacent first blocks and the scattered ones, the map.
-    EXPECT_LE(files.calls(), 16u);
+    // Two index pages, one span of adjacent first blocks and the scattered ones, the map; then
+    // the commit: the old bytes of each, the journal written and synced, each written in place,
+    // both files synced, the journal invalidated.
+    EXPECT_LE(files.calls(), 24u);
     MapPosition at = store.find_map_position(OPEN_SLOT, a, MAP_SELF);
     store.remove_map_items(OPEN_SLOT, at, 31);
     store.compact_index(31);

@@ -102,45 +102,45 @@ void compact(Faults& f) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, FaultTable,
-    ::testing::Values(FaultCase{"BlockMapWrite", nothing, FileCall::PWRITE, 1, ENOSPC,
-                                save_two_blocks, "Map!: No space left on device"},
-                      FaultCase{"FirstBlockHead", save_two_blocks, FileCall::PWRITE, 1, EIO,
-                                save_two_blocks, "Fwrt_first!: Input/output error"},
-                      FaultCase{"FirstBlockText", save_two_blocks, FileCall::PWRITE, 2, EIO,
-                                save_two_blocks, "Fwrt_first2!: Input/output error"},
-                      FaultCase{"ContinuationBlock", save_two_blocks, FileCall::PWRITE, 3, ENOSPC,
-                                save_two_blocks, "Fwrite2!: No space left on device"},
-                      FaultCase{"LookupPage", nothing, FileCall::PREAD, 1, EIO, lookup,
-                                "Read Value: : Input/output error"},
-                      FaultCase{"FirstBlockRead", nothing, FileCall::PREAD, 2, EIO, load,
-                                "New Value: : Input/output error"},
-                      FaultCase{"HeaderWrite", nothing, FileCall::PWRITE, 2, EIO, child,
-                                "Writing to Index file record number: : Input/output error"},
-                      FaultCase{"EntryWrite", nothing, FileCall::PWRITE, 3, EIO, child,
-                                "New Value: : Input/output error"},
-                      FaultCase{"BlockMapRead", nothing, FileCall::PREAD, 1, EIO, reopen,
-                                "Findex_file: : Input/output error"},
-                      FaultCase{"HeaderRead", nothing, FileCall::PREAD, 2, EIO, reopen,
-                                "Read from Index file record number: : Input/output error"},
-                      FaultCase{"PageKeysRead", nothing, FileCall::PREAD, 3, EIO, reopen,
-                                "Read Value: : Input/output error"},
-                      FaultCase{"AppendOpen", nothing, FileCall::OPEN, 1, EACCES, nine_blocks,
-                                "Couldn't APPEND file: : Permission denied"},
-                      FaultCase{"OpenAgain", nothing, FileCall::OPEN, 2, EMFILE, nine_blocks,
-                                "Open again: : Too many open files"},
-                      FaultCase{"GrowthWrite", nothing, FileCall::PWRITE, 1, ENOSPC, nine_blocks,
-                                "1!: No space left on device"},
-                      FaultCase{"Sync", nothing, FileCall::FSYNC, 1, EIO, save_two_blocks,
-                                "Sync: : Input/output error"},
-                      FaultCase{"CompactionCut", nothing, FileCall::PWRITE, 1000, EIO, compact,
-                                "Map!: Input/output error"},
-                      FaultCase{"CompactionRead", delete_first_of_two, FileCall::PREAD, 2, EIO,
-                                compact_only, "Read Value: : Input/output error"},
-                      FaultCase{"CompactionEntryWrite", delete_first_of_two, FileCall::PWRITE, 1,
-                                ENOSPC, compact_only, "Map!: No space left on device"},
-                      // After the index entry: the first block's deleted header.
-                      FaultCase{"DeletedHeaderWrite", child, FileCall::PWRITE, 2, EIO,
-                                delete_record_two, "New Value: : Input/output error"}),
+    ::testing::Values(
+        // A change goes out at its commit: the journal, the files in place, the syncs.
+        FaultCase{"JournalWrite", nothing, FileCall::PWRITE, 1, ENOSPC, save_two_blocks,
+                  "Journal: : No space left on device"},
+        FaultCase{"JournalSync", nothing, FileCall::FDATASYNC, 1, EIO, save_two_blocks,
+                  "Journal: : Input/output error"},
+        FaultCase{"IndexInPlace", nothing, FileCall::PWRITE, 2, EIO, save_two_blocks,
+                  "Writing the index file: : Input/output error"},
+        // Saved again at the same size: only the data file changes.
+        FaultCase{"DataInPlace", save_two_blocks, FileCall::PWRITE, 2, ENOSPC, save_two_blocks,
+                  "Writing the data file: : No space left on device"},
+        FaultCase{"Sync", nothing, FileCall::FDATASYNC, 2, EIO, save_two_blocks,
+                  "Sync: : Input/output error"},
+        FaultCase{"JournalInvalidation", nothing, FileCall::PWRITE, 5, EIO, save_two_blocks,
+                  "Journal: : Input/output error"},
+        FaultCase{"LookupPage", nothing, FileCall::PREAD, 1, EIO, lookup,
+                  "Read Value: : Input/output error"},
+        FaultCase{"FirstBlockRead", nothing, FileCall::PREAD, 2, EIO, load,
+                  "New Value: : Input/output error"},
+        FaultCase{"ChildInPlace", nothing, FileCall::PWRITE, 2, EIO, child,
+                  "Writing the index file: : Input/output error"},
+        FaultCase{"BlockMapRead", nothing, FileCall::PREAD, 1, EIO, reopen,
+                  "Findex_file: : Input/output error"},
+        FaultCase{"HeaderRead", nothing, FileCall::PREAD, 2, EIO, reopen,
+                  "Read from Index file record number: : Input/output error"},
+        FaultCase{"PageKeysRead", nothing, FileCall::PREAD, 3, EIO, reopen,
+                  "Read Value: : Input/output error"},
+        // The block map and the tree-map item, then the data file with its growth.
+        FaultCase{"GrowthInPlace", nothing, FileCall::PWRITE, 4, ENOSPC, nine_blocks,
+                  "Writing the data file: : No space left on device"},
+        FaultCase{"CompactionCut", nothing, FileCall::PWRITE, 1000, EIO, compact,
+                  "Writing the index file: : Input/output error"},
+        FaultCase{"CompactionRead", delete_first_of_two, FileCall::PREAD, 2, EIO, compact_only,
+                  "Read Value: : Input/output error"},
+        FaultCase{"CompactionInPlace", delete_first_of_two, FileCall::PWRITE, 2, ENOSPC,
+                  compact_only, "Writing the index file: : No space left on device"},
+        // After the index entry and the block map: the first block's deleted header.
+        FaultCase{"DeletedHeaderInPlace", child, FileCall::PWRITE, 4, EIO, delete_record_two,
+                  "Writing the data file: : Input/output error"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A disk that fills up while the data file must grow ends the run, and the document stays as
@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, GrowthFaults,
     ::testing::Values(GrowthCase{"SaveOnAFullDisk", FileCall::PWRITE, ENOSPC, DISK_FULL,
                                  nine_blocks},
-                      GrowthCase{"SaveAppendOpen", FileCall::OPEN, EACCES, ERROR, nine_blocks},
+                      GrowthCase{"SaveFailingWrites", FileCall::PWRITE, EIO, ERROR, nine_blocks},
                       GrowthCase{"ChildOnAFullDisk", FileCall::PWRITE, ENOSPC, DISK_FULL, child}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ReopenCase {
     const char* name;
     FileCall call;
-    int nth;  // counted from the save's closing reopen
+    int nth;  // counted from the save's commit, which reads the old bytes of the first block
     int error;
     bool fatal;  // a failed read ends the run; a failed open is the save's result
 };
@@ -218,7 +218,7 @@ TEST_P(ReopenFaults, KeepTheSlotOpenOnTheFilesItHad) {
     }
     files.clear_fault();
     ASSERT_TRUE(store.slot(OPEN_SLOT).isOpen());
-    EXPECT_EQ(disk.open_descriptors(), 2) << "descriptors of the failed open were left open";
+    EXPECT_EQ(disk.open_descriptors(), 3) << "descriptors of the failed open were left open";
 
     // The old descriptors still read and write the document.
     EXPECT_EQ(text_of(ROOT_RECORD), text);
@@ -231,23 +231,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReopenCase{"IndexFileGone", FileCall::OPEN, 1, ENOENT, false},
                       ReopenCase{"IndexFileUnreadable", FileCall::OPEN, 1, EACCES, false},
                       ReopenCase{"DataFileGone", FileCall::OPEN, 2, ENOENT, false},
-                      ReopenCase{"BlockMapRead", FileCall::PREAD, 1, EIO, true}),
+                      ReopenCase{"BlockMapRead", FileCall::PREAD, 2, EIO, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
-    for (int nth : {1, 2, 6}) {  // the index fill, the header, the data fill
+    // The journal, the index fill, the header, the data fill, the journal's invalidation.
+    for (int nth : {1, 2, 3, 8, 10}) {
         test::UnopenedStore u;
         u.files.fail(FileCall::PWRITE, nth, ENOSPC);
         EXPECT_THROW(u.store.create_document(OPEN_SLOT, *u.buffer), StoreFatalError) << nth;
         EXPECT_FALSE(u.disk.exists("doc.idx")) << nth;
         EXPECT_FALSE(u.disk.exists("doc.dat")) << nth;
+        EXPECT_FALSE(u.disk.exists("doc.jnl")) << nth;
         EXPECT_EQ(u.disk.open_descriptors(), 0);
     }
 }
 
 TEST(CreateFaults, TheZeroFillDiagnostic) {
     test::UnopenedStore u;
-    u.files.fail(FileCall::PWRITE, 1, ENOSPC);
+    u.files.fail(FileCall::PWRITE, 2, ENOSPC);  // after the journal
     try {
         u.store.create_document(OPEN_SLOT, *u.buffer);
         ADD_FAILURE();
@@ -277,13 +279,14 @@ TEST_F(Faults, ShortWritesAreCompletedAndLeaveTheSameFiles) {
 }
 
 TEST_F(Faults, AWriteThatMakesNoProgressCountsAsAFullDisk) {
-    files.fail(FileCall::PWRITE, 1, 0, FaultFileSystem::Fault::NO_PROGRESS);
+    files.fail(FileCall::PWRITE, 2, 0, FaultFileSystem::Fault::NO_PROGRESS);  // after the journal
     try {
         IndexHeader h = store.slot(OPEN_SLOT).header;
+        h.highest = RecordNumber(7);
         store.write_index_header(OPEN_SLOT, h);
         ADD_FAILURE();
     } catch (const StoreFatalError& e) {
-        EXPECT_STREQ(e.what(), "Writing to Index file record number: : No space left on device");
+        EXPECT_STREQ(e.what(), "Writing the index file: : No space left on device");
     }
 }
 

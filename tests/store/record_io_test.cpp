@@ -212,7 +212,7 @@ TEST_F(RecordIo, SaveEndsWithBothFilesReopened) {
     save_root(text_of_length(20));
     EXPECT_NE(store.slot(OPEN_SLOT).indexHandle, indexFd);
     EXPECT_NE(store.slot(OPEN_SLOT).dataHandle, dataFd);
-    EXPECT_EQ(disk.open_descriptors(), 2);
+    EXPECT_EQ(disk.open_descriptors(), 3);  // the two files and the journal
 }
 
 }  // namespace

@@ -1,0 +1,213 @@
+#include "store/journal.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "store/big_endian.h"
+#include "store/diagnostics.h"
+#include "store/file_io.h"
+#include "store/store_error.h"
+
+namespace qn {
+
+namespace {
+
+constexpr char MAGIC[] = "QNJRNL\r\n";
+constexpr std::size_t REGION_HEAD = 16;
+constexpr std::size_t CRC_OFFSET = 40;
+
+std::uint64_t get64(const std::uint8_t* p) {
+    return (std::uint64_t{be::get32(p)} << 32) | be::get32(p + 4);
+}
+void put64(std::uint8_t* p, std::uint64_t v) {
+    be::put32(p, static_cast<std::uint32_t>(v >> 32));
+    be::put32(p + 4, static_cast<std::uint32_t>(v));
+}
+
+constexpr std::array<std::uint32_t, 256> CRC_TABLE = [] {
+    std::array<std::uint32_t, 256> table{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        std::uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+    }
+    return table;
+}();
+
+// CRC-32 (the zlib one) of the bytes, those of the CRC field taken as zero.
+std::uint32_t journal_crc(std::span<const std::uint8_t> bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const std::uint8_t b = (i >= CRC_OFFSET && i < CRC_OFFSET + 4) ? 0 : bytes[i];
+        c = CRC_TABLE[(c ^ b) & 0xFF] ^ (c >> 8);
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+void sync_or_throw(FileSystem& files, int fd, const char* diagnostic) {
+    if (fd >= 0 && files.fdatasync(fd) != 0) throw StoreFatalError(diagnostic, errno);
+}
+
+}  // namespace
+
+std::string journal_name(const std::string& baseName) {
+    return baseName + ".jnl";
+}
+
+std::string document_directory(const std::string& baseName) {
+    const auto slash = baseName.rfind('/');
+    if (slash == std::string::npos) return "";
+    return slash == 0 ? "/" : baseName.substr(0, slash);
+}
+
+std::vector<std::uint8_t> encode_journal(const Journal& journal) {
+    std::size_t size = JOURNAL_HEADER_SIZE;
+    for (const auto& r : journal.regions) size += REGION_HEAD + r.bytes.size();
+    std::vector<std::uint8_t> out(size, 0);
+    std::memcpy(out.data(), MAGIC, 8);
+    be::put32(&out[8], static_cast<std::uint32_t>(journal.kind));
+    be::put32(&out[12], static_cast<std::uint32_t>(journal.regions.size()));
+    put64(&out[16], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_INDEX]));
+    put64(&out[24], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_DATA]));
+    put64(&out[32], size);
+    std::size_t at = JOURNAL_HEADER_SIZE;
+    for (const auto& r : journal.regions) {
+        out[at] = r.file;
+        put64(&out[at + 4], static_cast<std::uint64_t>(r.offset));
+        be::put32(&out[at + 12], static_cast<std::uint32_t>(r.bytes.size()));
+        std::memcpy(&out[at + REGION_HEAD], r.bytes.data(), r.bytes.size());
+        at += REGION_HEAD + r.bytes.size();
+    }
+    be::put32(&out[CRC_OFFSET], journal_crc(out));
+    return out;
+}
+
+std::optional<Journal> decode_journal(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < JOURNAL_HEADER_SIZE || std::memcmp(bytes.data(), MAGIC, 8) != 0)
+        return std::nullopt;
+    const std::uint32_t kind = be::get32(&bytes[8]);
+    const std::uint64_t size = get64(&bytes[32]);
+    if ((kind != 1 && kind != 2) || size < JOURNAL_HEADER_SIZE || size > bytes.size())
+        return std::nullopt;
+    bytes = bytes.first(static_cast<std::size_t>(size));
+    if (journal_crc(bytes) != be::get32(&bytes[CRC_OFFSET])) return std::nullopt;
+    Journal j;
+    j.kind = static_cast<JournalKind>(kind);
+    const std::uint64_t lengths[2] = {get64(&bytes[16]), get64(&bytes[24])};
+    for (int f = 0; f < 2; ++f) {
+        if (lengths[f] > std::uint64_t{1} << 40) return std::nullopt;
+        j.oldLength[f] = static_cast<off_t>(lengths[f]);
+    }
+    const std::uint32_t count = be::get32(&bytes[12]);
+    std::size_t at = JOURNAL_HEADER_SIZE;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (bytes.size() - at < REGION_HEAD) return std::nullopt;
+        const std::uint8_t file = bytes[at];
+        const std::uint64_t offset = get64(&bytes[at + 4]);
+        const std::uint32_t length = be::get32(&bytes[at + 12]);
+        if (file > 1 || bytes.size() - at - REGION_HEAD < length ||
+            offset + length > lengths[file]) {
+            return std::nullopt;
+        }
+        const auto* from = &bytes[at + REGION_HEAD];
+        j.regions.push_back(JournalRegion{
+            static_cast<JournalFile>(file), static_cast<off_t>(offset), {from, from + length}});
+        at += REGION_HEAD + length;
+    }
+    if (at != bytes.size()) return std::nullopt;
+    return j;
+}
+
+void roll_back(FileSystem& files, int indexFd, int dataFd, const Journal& journal) {
+    const int fds[2] = {indexFd, dataFd};
+    for (const auto& r : journal.regions) {
+        if (fds[r.file] >= 0)
+            write_at(files, fds[r.file], r.bytes.data(), r.bytes.size(), r.offset, diag::ROLL_BACK);
+    }
+    for (int f = 0; f < 2; ++f) {
+        if (fds[f] >= 0 && files.ftruncate(fds[f], journal.oldLength[f]) != 0)
+            throw StoreFatalError(diag::ROLL_BACK, errno);
+    }
+    sync_or_throw(files, indexFd, diag::ROLL_BACK);
+    sync_or_throw(files, dataFd, diag::ROLL_BACK);
+}
+
+namespace {
+
+// The whole journal file; nullopt when it cannot be read.
+std::optional<std::vector<std::uint8_t>> read_whole(FileSystem& files, int fd) {
+    const off_t size = files.file_size(fd);
+    if (size < 0) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    try {
+        bytes.resize(read_at(files, fd, bytes.data(), bytes.size(), 0, diag::JOURNAL));
+    } catch (const StoreFatalError&) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+int play_back(FileSystem& files, const std::string& baseName, const Journal& journal) {
+    if (journal.kind == JournalKind::CREATION) {
+        // The document was being made: as before, there is none.
+        for (const char* ext : {".dat", ".idx"}) {
+            if (files.unlink(baseName + ext) != 0 && errno != ENOENT) return errno;
+        }
+        return files.sync_directory(document_directory(baseName)) == 0 ? 0 : errno;
+    }
+    int fds[2] = {-1, -1};
+    int error = 0;
+    const char* names[2] = {".idx", ".dat"};
+    for (int f = 0; f < 2 && error == 0; ++f) {
+        fds[f] = files.open(baseName + names[f], OpenMode::READ_WRITE);
+        if (fds[f] < 0) error = errno;
+    }
+    if (error == 0) {
+        try {
+            roll_back(files, fds[0], fds[1], journal);
+        } catch (const StoreFatalError& e) {
+            error = e.error();
+        }
+    }
+    for (int fd : fds) {
+        if (fd >= 0) files.close(fd);
+    }
+    return error;
+}
+
+}  // namespace
+
+int play_back_journal(FileSystem& files, const std::string& baseName, bool& played) {
+    played = false;
+    const int fd = files.open(journal_name(baseName), OpenMode::READ_WRITE);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    int error = 0;
+    auto bytes = read_whole(files, fd);
+    if (!bytes) {
+        error = errno != 0 ? errno : EIO;
+    } else if (auto journal = decode_journal(*bytes)) {
+        error = play_back(files, baseName, *journal);
+        if (error == 0) {
+            const std::uint8_t zeros[JOURNAL_HEADER_SIZE] = {};
+            try {
+                write_at(files, fd, zeros, sizeof zeros, 0, diag::JOURNAL);
+                sync_or_throw(files, fd, diag::JOURNAL);
+                played = true;
+            } catch (const StoreFatalError& e) {
+                error = e.error();
+            }
+        }
+    }
+    files.close(fd);
+    return error;
+}
+
+int delete_document_files(FileSystem& files, const std::string& baseName) {
+    int error = 0;
+    if (files.unlink(baseName + ".dat") != 0) error = errno;
+    files.unlink(baseName + ".idx");
+    files.unlink(journal_name(baseName));
+    return error;
+}
+
+}  // namespace qn

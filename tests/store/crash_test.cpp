@@ -1,0 +1,241 @@
+// Every kind of change survives a crash at any point: the process dies after its k-th write or
+// cut, the disk keeps what was synced plus all, none or a random part (sector by sector) of the
+// rest, and the next open finds the document byte for byte as before or as after the change.
+// The same with a failing write or sync at every point: the change is reported, and the
+// document is as before.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/document_check.h"
+#include "store/store_error.h"
+#include "support/store_fixture.h"
+
+namespace qn {
+namespace {
+
+using Bytes = MemoryFileSystem::Bytes;
+using Survival = FaultFileSystem::Survival;
+
+// A document with a small tree: root 1 with children 2 and 3, record 4 under 2.
+struct Scene final : test::StoreFixture {
+    Scene() {
+        add_child(ROOT_RECORD);
+        add_child(ROOT_RECORD);
+        add_child(RecordNumber(2));
+        set_body(RecordNumber(3), std::string(3000, 'c'));  // 7 blocks
+    }
+    void TestBody() override {}
+};
+
+std::string pattern(int length, char from) {
+    std::string t;
+    for (int i = 0; i < length; ++i) t += static_cast<char>(from + i % 23);
+    return t;
+}
+
+void save(RecordStore& store, RecordBuffer& b, RecordNumber n, const std::string& text) {
+    if (store.load_record(OPEN_SLOT, n, b) != 0) throw std::logic_error("no such record");
+    b.setText(text);
+    store.save_record(OPEN_SLOT, b);
+}
+
+// Link creation as the tree commands compose it: the child, then the parent with its new link.
+void make_link(RecordStore& store, RecordBuffer& b) {
+    auto op = store.begin_operation(OPEN_SLOT);
+    store.load_record(OPEN_SLOT, RecordNumber(4), b);
+    store.set_wanted_child_ordinal(1);
+    const RecordNumber child = store.new_child_record(OPEN_SLOT, b);
+    save(store, b, RecordNumber(4), test::record_text({child}, "four"));
+    op.commit();
+}
+
+// Branch deletion: record 2 and its child 4, their items, the index compacted, the root's link.
+void delete_branch(RecordStore& store, RecordBuffer& b) {
+    auto op = store.begin_operation(OPEN_SLOT);
+    const std::vector<RecordNumber> doomed = {RecordNumber(2), RecordNumber(4)};
+    store.delete_records(OPEN_SLOT, doomed);
+    store.remove_map_items(OPEN_SLOT, MapPosition(1), 2);
+    store.compact_index(2);
+    save(store, b, ROOT_RECORD, test::record_text({RecordNumber(3)}, ""));
+    op.commit();
+}
+
+// A branch move: record 4 from under 2 to under 3, with both link lists and its parent field.
+void move_branch(RecordStore& store, RecordBuffer& b) {
+    auto op = store.begin_operation(OPEN_SLOT);
+    store.load_record(OPEN_SLOT, RecordNumber(3), b);
+    store.move_branch_in_map(OPEN_SLOT, RecordNumber(3), RecordNumber(4), 0, b.text);
+    store.load_record(OPEN_SLOT, RecordNumber(4), b);
+    b.parent = RecordNumber(3);
+    store.save_record(OPEN_SLOT, b);
+    store.update_index_entry(OPEN_SLOT, IndexEntry{RecordNumber(4), RecordNumber(3), b.firstBlock});
+    save(store, b, RecordNumber(2), test::record_text({}, ""));
+    save(store, b, RecordNumber(3), test::record_text({RecordNumber(4)}, std::string(3000, 'c')));
+    op.commit();
+}
+
+void create_other(RecordStore& store, RecordBuffer& b) {
+    store.set_base_name(TRANSFER_SLOT, "new");
+    store.create_document(TRANSFER_SLOT, b);
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(RecordStore&, RecordBuffer&)> step;
+    const char* document = "doc";
+    bool whole = true;  // a change a command makes: the result passes the checker
+};
+
+const ChangeCase CHANGES[] = {
+    {"SaveSameSize",
+     [](RecordStore& s, RecordBuffer& b) { save(s, b, RecordNumber(4), "\x08xy"); }},
+    // Blocks 4 to 10: past the 8 blocks of the data file, which grows.
+    {"SaveGrowsTheFile",
+     [](RecordStore& s, RecordBuffer& b) {
+         save(s, b, RecordNumber(4), "\x08" + pattern(3200, 'a'));
+     }},
+    {"SaveShrinks",
+     [](RecordStore& s, RecordBuffer& b) {
+         save(s, b, RecordNumber(3), "\x08" + pattern(600, 'k'));
+     }},
+    {"SaveGrowsTo30Blocks",
+     [](RecordStore& s, RecordBuffer& b) {
+         save(s, b, RecordNumber(2), test::record_text({RecordNumber(4)}, pattern(15000, 'A')));
+     }},
+    {"NewChild",
+     [](RecordStore& s, RecordBuffer& b) {
+         s.load_record(OPEN_SLOT, ROOT_RECORD, b);
+         s.set_wanted_child_ordinal(1);
+         s.new_child_record(OPEN_SLOT, b);
+     },
+     "doc", false},
+    {"DeleteRecord",
+     [](RecordStore& s, RecordBuffer& b) {
+         b.number = RecordNumber(3);
+         s.delete_record(OPEN_SLOT, b);
+     },
+     "doc", false},
+    {"LinkCreation", make_link},
+    {"BranchDeletion", delete_branch},
+    {"BranchMove", move_branch},
+    {"DocumentCreation", create_other, "new"},
+};
+
+struct Files {
+    std::optional<Bytes> index;  // nullopt: the file is not there
+    std::optional<Bytes> data;
+    friend bool operator==(const Files&, const Files&) = default;
+};
+
+Files files_of(MemoryFileSystem& disk, const std::string& name) {
+    Files f;
+    if (disk.exists(name + ".idx")) f.index = disk.contents(name + ".idx");
+    if (disk.exists(name + ".dat")) f.data = disk.contents(name + ".dat");
+    return f;
+}
+
+// What the next run finds: the disk after the crash, opened (which plays a hot journal back).
+Files after_reopen(MemoryFileSystem& disk, const std::string& name, const std::string& label) {
+    RecordStore store(disk);
+    store.set_base_name(OPEN_SLOT, name);
+    const int opened = store.open_document(OPEN_SLOT);
+    store.close_document(OPEN_SLOT);
+    Files f = files_of(disk, name);
+    if (f.index || f.data) {
+        EXPECT_EQ(opened, 0) << label << ": " << store.slot(OPEN_SLOT).problem;
+    }
+    return f;
+}
+
+class Crash : public ::testing::TestWithParam<ChangeCase> {
+  protected:
+    void SetUp() override {
+        Scene before;
+        old_ = files_of(before.disk, GetParam().document);
+        Scene after;
+        after.files.reset_counts();
+        GetParam().step(after.store, *after.buffer);
+        writes_ = static_cast<int>(after.files.calls(FileCall::PWRITE));
+        changes_ = writes_ + static_cast<int>(after.files.calls(FileCall::FTRUNCATE));
+        syncs_ = static_cast<int>(after.files.calls(FileCall::FDATASYNC));
+        new_ = files_of(after.disk, GetParam().document);
+        ASSERT_NE(old_, new_);
+        if (GetParam().whole) {
+            EXPECT_THAT(check_document(after.disk, GetParam().document), ::testing::IsEmpty());
+        }
+    }
+
+    void expect_old_or_new(const Files& found, const std::string& label) {
+        EXPECT_TRUE(found == old_ || found == new_) << label;
+    }
+
+    Files old_, new_;
+    int writes_ = 0, changes_ = 0, syncs_ = 0;
+};
+
+TEST_P(Crash, AtEveryWriteLeavesTheOldOrTheNewDocument) {
+    const std::string name = GetParam().document;
+    bool sawOld = false;
+    bool sawNew = false;
+    for (int k = 0; k <= changes_; ++k) {
+        for (int mode = 0; mode < 6; ++mode) {
+            const Survival survival = mode == 0   ? Survival::KEEP
+                                      : mode == 1 ? Survival::DROP
+                                                  : Survival::RANDOM;
+            Scene scene;
+            scene.files.track_durability();
+            scene.files.crash_after(k);
+            try {
+                GetParam().step(scene.store, *scene.buffer);
+            } catch (const StoreFatalError&) {
+            }
+            const auto image = scene.files.crash_image(survival, static_cast<std::uint32_t>(mode));
+            MemoryFileSystem disk;
+            std::vector<std::string> names;
+            scene.disk.list_directory("", names);
+            for (const auto& n : names) disk.put(n, scene.disk.contents(n));
+            for (const auto& path : scene.files.touched_paths()) {
+                if (auto it = image.find(path); it != image.end()) {
+                    disk.put(path, it->second);
+                } else {
+                    disk.unlink(path);
+                }
+            }
+            const std::string label =
+                "crash after change " + std::to_string(k) + ", survival " + std::to_string(mode);
+            const Files found = after_reopen(disk, name, label);
+            expect_old_or_new(found, label);
+            sawOld = sawOld || found == old_;
+            sawNew = sawNew || found == new_;
+        }
+    }
+    EXPECT_TRUE(sawOld && sawNew) << "the crashes missed the commit point";
+}
+
+TEST_P(Crash, AFailedWriteOrSyncIsReportedAndLeavesTheOldDocument) {
+    const std::string name = GetParam().document;
+    for (FileCall call : {FileCall::PWRITE, FileCall::FDATASYNC}) {
+        const int count = call == FileCall::PWRITE ? writes_ : syncs_;
+        for (int k = 1; k <= count; ++k) {
+            Scene scene;
+            scene.files.fail(call, k, EIO);
+            const std::string label =
+                (call == FileCall::PWRITE ? "write " : "sync ") + std::to_string(k);
+            EXPECT_THROW(GetParam().step(scene.store, *scene.buffer), StoreFatalError) << label;
+            scene.files.clear_fault();
+            expect_old_or_new(after_reopen(scene.disk, name, label), label);
+            EXPECT_EQ(files_of(scene.disk, name), old_) << label;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, Crash, ::testing::ValuesIn(CHANGES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qn
