@@ -177,15 +177,23 @@ int play_back(FileSystem& files, const std::string& baseName, const Journal& jou
 
 }  // namespace
 
+// The journal is first only read, so that a document whose journal is not hot opens on a disk
+// that refuses writes.
 int play_back_journal(FileSystem& files, const std::string& baseName, bool& played) {
     played = false;
-    const int fd = files.open(journal_name(baseName), OpenMode::READ_WRITE);
+    FileStatus status;
+    if (files.stat(journal_name(baseName), status) != 0) return errno == ENOENT ? 0 : errno;
+    int fd = files.open(journal_name(baseName), OpenMode::READ_ONLY);
     if (fd < 0) return errno == ENOENT ? 0 : errno;
     int error = 0;
     auto bytes = read_whole(files, fd);
-    if (!bytes) {
-        error = errno != 0 ? errno : EIO;
-    } else if (auto journal = decode_journal(*bytes)) {
+    files.close(fd);
+    if (!bytes) return errno != 0 ? errno : EIO;
+    auto journal = decode_journal(*bytes);
+    if (!journal) return 0;
+    fd = files.open(journal_name(baseName), OpenMode::READ_WRITE);
+    if (fd < 0) return errno;
+    {
         error = play_back(files, baseName, *journal);
         if (error == 0) {
             const std::uint8_t zeros[JOURNAL_HEADER_SIZE] = {};
