@@ -5,19 +5,17 @@
 #include "output/print_tree.h"
 #include "screen/message_line.h"
 #include "text/text_commands.h"
+#include "tree/pick_move_copy.h"
 
 namespace qn {
 
 // Each stub body becomes one call to its owner once that is built.
 
-CommandOutcome move_picked_link_here(CommandContext&) {
-    return {};
+CommandOutcome move_picked_link_here(CommandContext& ctx) {
+    return move_picked_link(ctx);
 }
-CommandOutcome pick_link(CommandContext&) {
-    return {};
-}
-CommandOutcome copy_picked_link_here(CommandContext&) {
-    return {};
+CommandOutcome copy_picked_link_here(CommandContext& ctx) {
+    return copy_picked_link(ctx);
 }
 CommandOutcome export_tree_prompt(CommandContext&) {
     return {};

@@ -17,7 +17,7 @@ enum class FindMode { Find, Replace };
 // Tree editing (making and deleting links, restoring a record and checking links are in tree/).
 // The link commands save the record themselves and report it saved.
 CommandOutcome move_picked_link_here(CommandContext& ctx);
-CommandOutcome pick_link(CommandContext& ctx);
+CommandOutcome pick_link(CommandContext& ctx);  // tree/pick_move_copy.h
 CommandOutcome copy_picked_link_here(CommandContext& ctx);
 CommandOutcome export_tree_prompt(CommandContext& ctx);
 CommandOutcome import_tree_prompt(CommandContext& ctx);
