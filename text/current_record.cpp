@@ -42,6 +42,24 @@ std::string breakLongLines(std::string_view body) {
     return out;
 }
 
+// What mendRecordText would change, found in one pass without building anything: most texts the
+// editor reads are the ones it wrote, and a walk over a whole branch loads thousands of them.
+bool needsMending(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(EDIT_TEXT_LIMIT - 1)) return true;
+    const std::size_t mark = text.find(static_cast<char>(BODY_MARK));
+    if (mark == std::string_view::npos || (mark > 0 && text.front() == ' ')) return true;
+    if (text.substr(0, mark).find(static_cast<char>(END_MARK)) != std::string_view::npos)
+        return true;
+    int lineLength = 0;
+    for (const char ch : text.substr(mark + 1)) {
+        const auto b = static_cast<std::uint8_t>(ch);
+        if (b == BODY_MARK || b == END_MARK) return true;
+        lineLength = b == SOFT_BREAK || b == HARD_BREAK ? 0 : lineLength + 1;
+        if (lineLength > LINE_CHARACTERS) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string mendRecordText(std::string_view text) {
@@ -65,8 +83,10 @@ std::string mendRecordText(std::string_view text) {
 
 void loadForEditing(EditBuffer& buffer, RecordBuffer& record) {
     const std::string_view stored = record.textView();
-    const std::string mended = mendRecordText(stored);
-    if (mended != stored) record.setText(mended);
+    if (needsMending(stored)) {
+        const std::string mended = mendRecordText(stored);
+        if (mended != stored) record.setText(mended);
+    }
     buffer.load();
     buffer.moveRight();  // past the BODY_MARK
 }

@@ -57,7 +57,13 @@ class Search {
 
   private:
     bool asking() const { return !settings_.replace || settings_.askEach; }
-    void banner() { showBanner(console_, SEARCHING_BANNER); }
+    // The banner stays up until a question covers it; painting it for every record of a long
+    // walk would cost more than searching the record.
+    void banner() {
+        if (bannerShown_) return;
+        showBanner(console_, SEARCHING_BANNER);
+        bannerShown_ = true;
+    }
     int ask(std::string_view text, int kind);
     bool escapePressed();
     void showMatch(bool highlighted);
@@ -73,9 +79,11 @@ class Search {
     std::string_view replacement_;
     // A key typed while the walk ran that was not Esc: it answers the next question.
     std::optional<KeyEvent> typedAhead_;
+    bool bannerShown_ = false;
 };
 
 int Search::ask(std::string_view text, int kind) {
+    bannerShown_ = false;
     if (typedAhead_) {
         const int answer = answerOf(*typedAhead_);
         typedAhead_.reset();

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "store/store_types.h"
 #include "text/current_record.h"
+#include "text/edit_buffer.h"
 
 namespace qn {
 namespace {
@@ -120,7 +124,15 @@ TEST(MendRecordTextTest, DamagedTextsBecomeEditable) {
         {"long line without space breaks after 75", "\x08"s + std::string(80, 'x'),
          "\x08"s + std::string(75, 'x') + "\x09" + std::string(5, 'x')},
     };
-    for (const Case& c : cases) EXPECT_EQ(mendRecordText(c.stored), c.mended) << c.what;
+    auto record = std::make_unique<RecordBuffer>();
+    EditBuffer buffer{record->text};
+    for (const Case& c : cases) {
+        EXPECT_EQ(mendRecordText(c.stored), c.mended) << c.what;
+        // Loading mends the same texts, and leaves a sound one as it is without mending it.
+        record->setText(c.stored);
+        loadForEditing(buffer, *record);
+        EXPECT_EQ(buffer.text(), c.mended) << c.what;
+    }
 }
 
 }  // namespace
