@@ -11,6 +11,7 @@
 #include "menu/command_codes.h"
 #include "menu/help_viewer.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/editor_screen.h"
 #include "screen/message_line.h"
 #include "state/handoff_block.h"
@@ -87,7 +88,8 @@ class Driver {
                                            ? store_.slot(OPEN_SLOT).problem
                                            : std::string(std::strerror(error));
             showMessage(con_,
-                        " Could not open " + own_name(name) + ": " + reason + "   Press [Enter]",
+                        " Could not open " + file_name_for_screen(own_name(name)) + ": " + reason +
+                            "   Press [Enter]",
                         MESSAGE_ENTER);
             store_.close_document(OPEN_SLOT);
             return false;

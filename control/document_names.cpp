@@ -1,6 +1,7 @@
 #include "control/document_names.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "platform/file_system.h"
 
@@ -10,10 +11,12 @@ namespace {
 constexpr std::string_view DATA_EXTENSION = ".dat";
 }
 
-std::vector<std::string> list_document_names(FileSystem& files, const std::string& listDirectory) {
+std::vector<std::string> list_document_names(FileSystem& files, const std::string& listDirectory,
+                                             int* readError) {
     std::vector<std::string> entries;
     // A directory that cannot be read lists what was read of it before the failure, if anything.
-    (void)files.list_directory(listDirectory.empty() ? "." : listDirectory, entries);
+    const int listed = files.list_directory(listDirectory.empty() ? "." : listDirectory, entries);
+    if (readError) *readError = listed == 0 ? 0 : (errno != 0 ? errno : EIO);
     std::vector<std::string> names;
     for (const std::string& file : entries) {
         if (file.size() <= DATA_EXTENSION.size() || !file.ends_with(DATA_EXTENSION)) continue;
@@ -21,7 +24,6 @@ std::vector<std::string> list_document_names(FileSystem& files, const std::strin
         if (files.stat(listDirectory + file, status) != 0 || status.type != FileType::REGULAR)
             continue;
         names.push_back(file.substr(0, file.size() - DATA_EXTENSION.size()));
-        if (names.size() == MAX_LISTED_DOCUMENTS) break;
     }
     // std::string compares as unsigned bytes, which is the order the list promises.
     std::sort(names.begin(), names.end());

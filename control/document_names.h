@@ -10,14 +10,16 @@ namespace qn {
 
 class FileSystem;
 
-inline constexpr int MAX_LISTED_DOCUMENTS = 72;
-inline constexpr int MAX_TYPED_NAME = 12;  // the DOS 8.3 limit cuts what is typed, nothing else
+inline constexpr int LIST_PAGE_NAMES = 72;  // the file list shows them 72 to a page
+inline constexpr int MAX_TYPED_NAME = 12;   // the DOS 8.3 limit cuts what is typed, nothing else
 
 // The base names (file name less ".dat") of the regular files "*.dat" in `listDirectory` (empty:
-// the current directory; otherwise it ends with '/'), at most 72 of them as the directory yields
-// them, then sorted byte by byte. Names stay exactly as on disk, however long. A directory that
-// cannot be read lists what was read of it before the failure.
-std::vector<std::string> list_document_names(FileSystem& files, const std::string& listDirectory);
+// the current directory; otherwise it ends with '/'), all of them, sorted byte by byte. Names stay
+// exactly as on disk, however long. A directory that cannot be read lists what was read of it
+// before the failure, and `readError` (when given) receives the system's error number (0 when
+// the whole directory was read).
+std::vector<std::string> list_document_names(FileSystem& files, const std::string& listDirectory,
+                                             int* readError = nullptr);
 
 // The base name typed text stands for: from its first non-space character, at most 12
 // characters, cut at the first '.' or space. Empty when nothing usable was typed.

@@ -1,6 +1,7 @@
 #include "control/file_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "menu/ring_menu.h"
 #include "platform/file_system.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/message_line.h"
 #include "state/handoff_block.h"
 #include "store/journal.h"
@@ -36,6 +38,10 @@ constexpr int BAND_FIRST_ROW = 23;  // the band below the grid: rows 23-25, colu
 constexpr int BAND_WIDTH = 78;
 constexpr int FULL_NAME_ROW = 24;
 constexpr int FULL_NAME_COLUMN = 7;
+constexpr int PAGE_LABEL_WIDTH = 16;  // "page 999 of 999", right-aligned at the band's end
+constexpr std::string_view CANNOT_READ = "This directory cannot be read: ";
+constexpr std::string_view CANNOT_READ_KEYS = "PRESS [ESC] TO CONTINUE.";
+constexpr std::string_view NOT_ALL_READ = "Not all of this directory could be read: ";
 
 // A name as it fits `width` cells: cut names end in '~', so that they are not taken for whole
 // ones.
@@ -44,15 +50,33 @@ std::string fitted(std::string_view name, int width) {
     return std::string(name.substr(0, static_cast<std::size_t>(width - 1))) + '~';
 }
 
-// The list's screen: its colours follow the display mode like every other screen.
+// The text in capitals, as the list's notices are shown, cut to `width`.
+std::string capitals_cut(std::string text, std::size_t width) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (text.size() > width) text.resize(width);
+    return text;
+}
+
+int page_of(int index) {
+    return index / LIST_PAGE_NAMES;
+}
+
+// The list's screen: one page of 72 names at a time, in the colours of the display mode like
+// every other screen. Names are drawn as file_name_for_screen shows them.
 class ListScreen {
   public:
     ListScreen(Console& con, int mode, const std::vector<std::string>& names)
-        : con_(con), mode_(mode), names_(names) {}
+        : con_(con), mode_(mode), count_(static_cast<int>(names.size())) {
+        for (const std::string& name : names) shown_.push_back(file_name_for_screen(name));
+    }
 
     int background() const { return con_.pick(1, 0); }
+    int page() const { return page_; }
+    int pageCount() const { return std::max(1, (count_ + LIST_PAGE_NAMES - 1) / LIST_PAGE_NAMES); }
 
-    void drawAll(const std::string& listDirectory) {
+    // `readError`: the directory could not be read (all of it, or past the names listed).
+    void drawAll(const std::string& listDirectory, int readError) {
         con_.setWindow(1, 1, SCREEN_ROWS, SCREEN_COLUMNS);
         con_.setBackground(background());
         con_.setTextColour(con_.pick(15, 7));
@@ -60,18 +84,42 @@ class ListScreen {
         drawTitle("QUILLNEST");
         drawHelpLine();
         paint("PATH = ", 3, 2, con_.pick(14, 15));
-        paint(listDirectory.empty() ? std::string_view("Default") : listDirectory, 3, 9,
-              con_.pick(15, 7));
+        paint(listDirectory.empty() ? std::string("Default") : file_name_for_screen(listDirectory),
+              3, 9, con_.pick(15, 7));
         const std::string blank(BAND_WIDTH, ' ');
-        for (int row = BAND_FIRST_ROW; row <= SCREEN_ROWS; ++row)
-            con_.paint(blank, row, 1, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
-        con_.paint(TITLE_LINE, BAND_FIRST_ROW, 7, con_.pick(3, 7), con_.pick(0, 0),
-                   RowBase::Screen);
-        if (names_.empty()) {
-            paint(NO_FILES, 9, 9, con_.pick(15, 15));
+        for (int row = BAND_FIRST_ROW; row <= SCREEN_ROWS; ++row) band(blank, row, 1);
+        band(TITLE_LINE, BAND_FIRST_ROW, 7);
+        // Why a directory could not be read, with the system's words for it: wholly (instead of
+        // the names) or part of the way (below the names that were read).
+        if (readError != 0 && count_ == 0) {
+            paint(capitals_cut(std::string(CANNOT_READ) + std::strerror(readError), 70), 9, 9,
+                  con_.pick(15, 15));
+            paint(CANNOT_READ_KEYS, 10, 9, con_.pick(15, 15));
+        } else if (readError != 0) {
+            band(capitals_cut(std::string(NOT_ALL_READ) + std::strerror(readError), 72),
+                 SCREEN_ROWS, 7);
+        }
+        if (count_ == 0) {
+            if (readError == 0) paint(NO_FILES, 9, 9, con_.pick(15, 15));
             return;
         }
-        for (int i = 0; i < static_cast<int>(names_.size()); ++i) drawName(i, false);
+        drawPage(0);
+    }
+
+    // The names of page `page` and, when there is more than one, which page it is.
+    void drawPage(int page) {
+        page_ = page;
+        const std::string blank(SCREEN_COLUMNS, ' ');
+        for (int row = LIST_FIRST_ROW; row < LIST_FIRST_ROW + LIST_ROWS; ++row)
+            paint(blank, row, 1, con_.pick(15, 7));
+        const int first = page * LIST_PAGE_NAMES;
+        for (int i = first; i < std::min(count_, first + LIST_PAGE_NAMES); ++i) drawName(i, false);
+        if (pageCount() > 1) {
+            std::string label =
+                "page " + std::to_string(page + 1) + " of " + std::to_string(pageCount());
+            label.insert(0, PAGE_LABEL_WIDTH - label.size(), ' ');
+            band(label, BAND_FIRST_ROW, BAND_WIDTH - PAGE_LABEL_WIDTH + 1);
+        }
     }
 
     // Rows 1 and 2 again, after the menu or a message covered them.
@@ -82,10 +130,12 @@ class ListScreen {
         drawHelpLine();
     }
 
+    // `index` must be on the page shown.
     void drawName(int index, bool highlighted) {
-        const std::string_view whole = names_[index];
-        const int row = LIST_FIRST_ROW + index % LIST_ROWS;
-        const int column = LIST_FIRST_COLUMN + LIST_COLUMN_WIDTH * (index / LIST_ROWS);
+        const std::string_view whole = shown_[index];
+        const int slot = index % LIST_PAGE_NAMES;
+        const int row = LIST_FIRST_ROW + slot % LIST_ROWS;
+        const int column = LIST_FIRST_COLUMN + LIST_COLUMN_WIDTH * (slot / LIST_ROWS);
         const int width = std::min(NAME_WIDTH, LAST_NAME_COLUMN - column + 1);
         const std::string name = fitted(whole, width);
         if (!highlighted) {
@@ -97,20 +147,22 @@ class ListScreen {
         // grid, so that the user knows which document Enter or DELETE takes.
         const int fullWidth = BAND_WIDTH - FULL_NAME_COLUMN + 1;
         const std::string line = name.size() < whole.size() ? fitted(whole, fullWidth) : "";
-        con_.paint(line + std::string(static_cast<std::size_t>(fullWidth) - line.size(), ' '),
-                   FULL_NAME_ROW, FULL_NAME_COLUMN, con_.pick(3, 7), con_.pick(0, 0),
-                   RowBase::Screen);
+        band(line + std::string(static_cast<std::size_t>(fullWidth) - line.size(), ' '),
+             FULL_NAME_ROW, FULL_NAME_COLUMN);
     }
 
-    void drawLoading(std::string_view name) {
+    void drawLoading(int index) {
         paint("LOADING", 3, 25, con_.pick(14, 15));
-        paint(fitted(name, LAST_NAME_COLUMN - 33) + "!", 3, 33, con_.pick(14, 15));
+        paint(fitted(shown_[index], LAST_NAME_COLUMN - 33) + "!", 3, 33, con_.pick(14, 15));
         con_.flush();
     }
 
   private:
     void paint(std::string_view text, int row, int column, int foreground) {
         con_.paint(text, row, column, background(), foreground, RowBase::Screen);
+    }
+    void band(std::string_view text, int row, int column) {
+        con_.paint(text, row, column, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
     }
     void drawTitle(std::string_view title) { paint(title, 1, 31, con_.pick(14, 15)); }
     void drawHelpLine() {
@@ -127,12 +179,17 @@ class ListScreen {
 
     Console& con_;
     int mode_;
-    const std::vector<std::string>& names_;
+    int count_;
+    std::vector<std::string> shown_;
+    int page_ = 0;
 };
 
-// The highlight's moves; each leaves the index unchanged when the move has nowhere to go.
+// The highlight's moves over the whole sorted list; each leaves the index unchanged when the
+// move has nowhere to go. Up and Down run on over the page's edges, PgUp and PgDn go a page
+// back or on (to the same place, or the last name of a shorter last page), Left and Right stay
+// on the page.
 int moved_highlight(int index, int count, std::uint16_t code) {
-    const int column = index / LIST_ROWS;
+    const int column = index % LIST_PAGE_NAMES / LIST_ROWS;
     switch (code) {
         case key::DOWN:
             return index + 1 < count ? index + 1 : index;
@@ -143,6 +200,11 @@ int moved_highlight(int index, int count, std::uint16_t code) {
                                                                           : index;
         case key::LEFT:
             return column > 0 ? index - LIST_ROWS : index;
+        case key::PGDN:
+            if (page_of(index) == page_of(count - 1)) return index;
+            return std::min(index + LIST_PAGE_NAMES, count - 1);
+        case key::PGUP:
+            return index >= LIST_PAGE_NAMES ? index - LIST_PAGE_NAMES : index;
         default:
             return index;
     }
@@ -190,11 +252,12 @@ bool is_menu_key(const KeyEvent& k) {
 
 int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
     Console& con = context.console();
+    int readError = 0;
     const std::vector<std::string> names =
-        list_document_names(context.files(), context.listDirectory);
+        list_document_names(context.files(), context.listDirectory, &readError);
     const int count = static_cast<int>(names.size());
     ListScreen screen(con, mode, names);
-    screen.drawAll(context.listDirectory);
+    screen.drawAll(context.listDirectory, readError);
     con.showCursor(false);
     int highlight = 0;
     if (count > 0) screen.drawName(highlight, true);
@@ -252,16 +315,18 @@ int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
                 screen.redrawTop(title);
                 continue;
             }
-            screen.drawLoading(name);
+            screen.drawLoading(highlight);
             chosenName = name;
             return LIST_CHOSEN;
         }
         const int next = moved_highlight(highlight, count, k.code);
-        if (next != highlight) {
+        if (next == highlight) continue;
+        if (page_of(next) != screen.page())
+            screen.drawPage(page_of(next));
+        else
             screen.drawName(highlight, false);
-            highlight = next;
-            screen.drawName(highlight, true);
-        }
+        highlight = next;
+        screen.drawName(highlight, true);
     }
 }
 

@@ -79,6 +79,50 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t c) {
     return it->second;
 }
 
+std::optional<std::u32string> decode_utf8(std::string_view text) {
+    std::u32string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<std::uint8_t>(text[i]);
+        int extra = 0;
+        char32_t c = lead;
+        char32_t lowest = 0;
+        if (lead >= 0xC0 && lead <= 0xDF) {
+            extra = 1, c = lead & 0x1F, lowest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2, c = lead & 0x0F, lowest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3, c = lead & 0x07, lowest = 0x10000;
+        } else if (lead >= 0x80) {
+            return std::nullopt;
+        }
+        if (i + static_cast<std::size_t>(extra) >= text.size() && extra > 0) return std::nullopt;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<std::uint8_t>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+        out.push_back(c);
+        i += 1 + static_cast<std::size_t>(extra);
+    }
+    return out;
+}
+
+std::string file_name_for_screen(std::string_view name) {
+    const auto characters = decode_utf8(name);
+    if (!characters) return std::string(name);
+    std::string shown;
+    for (const char32_t c : *characters) {
+        if (c < 0x80) {
+            shown.push_back(static_cast<char>(c));
+            continue;
+        }
+        const auto byte = unicode_to_cp437(c);
+        shown.push_back(byte ? static_cast<char>(*byte) : '?');
+    }
+    return shown;
+}
+
 void append_utf8(std::string& out, char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
     if (c < 0x80) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "screen/cp437.h"
 #include "text/record_text.h"
 
 namespace qn {
@@ -60,7 +61,7 @@ void show_document_name(Console& console, const ViewState& state) {
     std::string_view name = state.documentName;
     if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos)
         name.remove_prefix(slash + 1);
-    std::string shown(name.substr(0, 9));
+    std::string shown = file_name_for_screen(name).substr(0, 9);
     for (char& c : shown)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const int fg = console.pick(15, 15);

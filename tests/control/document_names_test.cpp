@@ -42,12 +42,16 @@ TEST_F(DocumentNames, EmptyPrefixMeansCurrentDirectoryAndMissingDirectoryListsNo
     EXPECT_TRUE(list_document_names(files, "no/such/dir/").empty());
 }
 
-TEST_F(DocumentNames, StopsAfterSeventyTwoDocuments) {
+TEST_F(DocumentNames, ListsEveryDocumentSortedHoweverMany) {
     ScratchDir dir;
-    for (int i = 0; i < 80; ++i) touch(dir.path() / ("d" + std::to_string(100 + i) + ".dat"));
-    auto names = list_document_names(files, dir.prefix());
-    EXPECT_EQ(names.size(), 72u);
+    for (int i = 0; i < 200; ++i) touch(dir.path() / ("d" + std::to_string(1000 - i) + ".dat"));
+    int error = -1;
+    auto names = list_document_names(files, dir.prefix(), &error);
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(names.size(), 200u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_EQ(names.front(), "d1000");
+    EXPECT_EQ(names.back(), "d999");
 }
 
 TEST(DocumentNamesInMemory, ADirectoryThatCannotBeReadListsNothing) {
@@ -57,7 +61,9 @@ TEST(DocumentNamesInMemory, ADirectoryThatCannotBeReadListsNothing) {
     FaultFileSystem files(memory);
     EXPECT_EQ(list_document_names(files, "docs/"), (std::vector<std::string>{"one", "two"}));
     files.fail(FileCall::LIST_DIRECTORY, 1, EACCES);
-    EXPECT_TRUE(list_document_names(files, "docs/").empty());
+    int error = 0;
+    EXPECT_TRUE(list_document_names(files, "docs/", &error).empty());
+    EXPECT_EQ(error, EACCES);
 }
 
 TEST(DocumentNamesInMemory, ADataFileThatCannotBeLookedAtIsLeftOut) {

@@ -130,6 +130,101 @@ TEST_F(FileListTest, NamesCutAlikeInTheLastColumnAreToldApartBelowTheGrid) {
     EXPECT_EQ(row(24, 7, 30), std::string(24, ' ')) << "a whole name needs no second line";
 }
 
+// 150 documents: three pages of the 72-name grid over the whole sorted list.
+TEST_F(FileListTest, ManyDocumentsArePagedThroughInOrder) {
+    auto name = [](int i) { return "n" + std::to_string(1000 + i); };  // n1001 .. n1150
+    for (int i = 1; i <= 150; ++i) listedName(name(i));
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> codes;
+        std::string page;         // the label at the band's end
+        std::string firstOnPage;  // row 5, column 5
+        int row, column;          // where the highlight stands
+        std::string highlighted;
+    };
+    const Case cases[] = {
+        {"the first page", {}, "page 1 of 3", name(1), 5, 5, name(1)},
+        {"PgDn keeps the place on the next page",
+         {key::DOWN, key::PGDN},
+         "page 2 of 3",
+         name(73),
+         6,
+         5,
+         name(74)},
+        {"Down past the page's last name",
+         {key::PGUP, key::END, key::RIGHT, key::RIGHT, key::RIGHT, key::PGDN, key::PGUP},
+         "page 1 of 3",
+         name(1),
+         5,
+         65,
+         name(55)},
+        {"Up past the page's first name",
+         {key::PGDN, key::UP},
+         "page 1 of 3",
+         name(1),
+         22,
+         65,
+         name(72)},
+        {"the last page is shorter: PgDn takes its last name",
+         {key::PGDN, key::PGDN, key::PGDN},
+         "page 3 of 3",
+         name(145),
+         10,
+         5,
+         name(150)},
+        {"PgUp on the first page stays", {key::PGUP}, "page 1 of 3", name(1), 5, 5, name(1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto code : c.codes) keys.pushCode(code);
+        EXPECT_THROW(show(), ScriptExhausted);
+        EXPECT_EQ(row(23, 63, 78), std::string(16 - c.page.size(), ' ') + c.page);
+        EXPECT_EQ(row(5, 5, 9), c.firstOnPage);
+        EXPECT_EQ(row(c.row, c.column, c.column + 4), c.highlighted);
+        const CellGrid& grid = keys.lastGrid();
+        EXPECT_NE(grid.at(c.row, c.column).attr, grid.at(c.row == 5 ? 6 : 5, 5).attr);
+    }
+    // Down from the last name of page 1 goes on to the first of page 2.
+    for (int i = 0; i < 71; ++i) keys.pushCode(key::DOWN);
+    keys.pushCode(key::DOWN).pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, name(73));
+    // A page whose names end early leaves no name of the page before behind.
+    keys.pushCode(key::PGDN).pushCode(key::PGDN);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(11, 5, 9), "     ");
+    EXPECT_EQ(row(5, 25, 29), "     ");
+}
+
+TEST_F(FileListTest, AFewDocumentsShowNoPageLabel) {
+    listedName("one");
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(23, 61, 78), std::string(18, ' '));
+}
+
+// UTF-8 names show in code page 437 in the grid, below it and on the LOADING line; the files are
+// still opened by their exact bytes.
+TEST_F(FileListTest, Utf8NamesShowInTheCodePageAndOpenByTheirBytes) {
+    const std::string accented = "\xC3\xBCn\xC3\xAF";                       // ünï
+    const std::string longer = "caf\xC3\xA9_\xE2\x82\xAC_and_a_long_tail";  // café_€_...
+    listedName(accented);
+    listedName(longer);
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(5, 5, 22), "caf\x82_?_and_a_long~");
+    EXPECT_EQ(row(6, 5, 8), "\x81n\x8B ");
+    EXPECT_EQ(row(24, 7, 30), "caf\x82_?_and_a_long_tail  ");
+
+    keys.pushCode(key::ENTER);
+    EXPECT_EQ(show(), LIST_CHOSEN);
+    EXPECT_EQ(chosen, longer);
+    EXPECT_EQ(row(3, 25, 55), "LOADING caf\x82_?_and_a_long_tail!");
+
+    keys.pushCode(key::DOWN).pushCode(key::ESC).pushChar('D').pushChar('Y');
+    EXPECT_EQ(show(), LIST_DELETED);
+    EXPECT_FALSE(fs::exists(accented + ".dat"));
+    EXPECT_TRUE(fs::exists(longer + ".dat"));
+}
+
 TEST_F(FileListTest, AnEmptyDirectorySaysSoAndOnlyF8AndTheMenuWork) {
     keys.pushCode(key::ENTER).pushCode(key::DOWN).pushCode(key::F8);
     EXPECT_EQ(show(), LIST_CHANGED);
@@ -225,11 +320,12 @@ class FileListFaultTest : public ::testing::Test, public EditorConsole {
     std::string chosen;
 };
 
-TEST_F(FileListFaultTest, ADirectoryThatCannotBeReadShowsNoFiles) {
-    files.fail(FileCall::LIST_DIRECTORY, 1, EIO);
+TEST_F(FileListFaultTest, ADirectoryThatCannotBeReadSaysSoAndWhy) {
+    files.fail(FileCall::LIST_DIRECTORY, 1, EACCES);
     keys.pushCode(key::ENTER);
     EXPECT_THROW(show(), ScriptExhausted);
-    EXPECT_EQ(row(9, 9, 70), "THERE ARE NO FILES ON THIS DIRECTORY PRESS [ESC] TO CONTINUE. ");
+    EXPECT_EQ(row(9, 9, 60), "THIS DIRECTORY CANNOT BE READ: PERMISSION DENIED    ");
+    EXPECT_EQ(row(10, 9, 32), "PRESS [ESC] TO CONTINUE.");
 
     keys.pushCode(key::ENTER);  // readable again
     EXPECT_EQ(show(), LIST_CHOSEN);

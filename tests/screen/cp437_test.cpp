@@ -56,5 +56,27 @@ TEST(Cp437Test, Utf8OfGlyphs) {
     EXPECT_EQ(s, "A\xc3\xa9\xe2\x98\xba\xf0\x9f\x98\x80\xef\xbf\xbd");
 }
 
+TEST(Cp437Test, FileNamesShowInTheCodePageWhenTheyAreUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain ASCII stays", "notes-2024", "notes-2024"},
+        {"accented letters the code page holds", "\xC3\xBCn\xC3\xAF", "\x81n\x8B"},  // ünï
+        {"a character it lacks", "\xE2\x82\xACuro", "?uro"},                         // €uro
+        {"a four-byte character", "a\xF0\x9F\x98\x80", "a?"},
+        {"Latin-1 bytes are no UTF-8 and stay", "\xFCn\xEF", "\xFCn\xEF"},
+        {"a cut sequence stays", "ab\xC3", "ab\xC3"},
+        {"an overlong form stays", "\xC0\xAF", "\xC0\xAF"},
+        {"a surrogate stays", "\xED\xA0\x80", "\xED\xA0\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file_name_for_screen(c.bytes), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace qn

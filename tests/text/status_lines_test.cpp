@@ -70,6 +70,19 @@ TEST_F(StatusLinesTest, StatusLineOneShowsRootForDepthAndPathZero) {
     EXPECT_EQ(background(1, 30), 7);
 }
 
+TEST_F(StatusLinesTest, TheNameShowsUtf8InTheCodePageAndTheReadOnlyMark) {
+    state.documentName = "docs/\xC3\xBCn\xC3\xAF_\xE2\x82\xAC_longer";  // ünï_€_longer
+    drawStatusLine1(console, state);
+    EXPECT_EQ(row(1, 2, 26), "File: \x81N\x8B_?_LON" + std::string(10, ' '));
+    state.readOnly = true;
+    show_document_name(console, state);
+    EXPECT_EQ(row(1, 18, 26), "READ ONLY");
+    EXPECT_EQ(background(1, 18), console.pick(4, 0));
+    state.readOnly = false;
+    show_document_name(console, state);
+    EXPECT_EQ(row(1, 18, 26), std::string(9, ' '));
+}
+
 TEST_F(StatusLinesTest, StatusLineTwoShowsPositionModeAndIndicators) {
     cursor.lineNumber = 12;
     cursor.column = 5;
