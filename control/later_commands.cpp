@@ -17,12 +17,6 @@ CommandOutcome move_picked_link_here(CommandContext& ctx) {
 CommandOutcome copy_picked_link_here(CommandContext& ctx) {
     return copy_picked_link(ctx);
 }
-CommandOutcome export_tree_prompt(CommandContext&) {
-    return {};
-}
-CommandOutcome import_tree_prompt(CommandContext&) {
-    return {};
-}
 
 CommandOutcome undelete_line(CommandContext& ctx) {
     return undelete_line_command(ctx);

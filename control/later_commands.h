@@ -19,8 +19,6 @@ enum class FindMode { Find, Replace };
 CommandOutcome move_picked_link_here(CommandContext& ctx);
 CommandOutcome pick_link(CommandContext& ctx);  // tree/pick_move_copy.h
 CommandOutcome copy_picked_link_here(CommandContext& ctx);
-CommandOutcome export_tree_prompt(CommandContext& ctx);
-CommandOutcome import_tree_prompt(CommandContext& ctx);
 
 // Lines and blocks. get_text_block reports recordChanged when it changed the record.
 CommandOutcome undelete_line(CommandContext& ctx);

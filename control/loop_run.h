@@ -90,6 +90,9 @@ class LoopRun {
     void programBox(MenuCommandCode&);
     void goToPicked(MenuCommandCode&);
     void changeDirectory(MenuCommandCode&);
+    // tree_exchange.cpp: EXPORT TREE and IMPORT TREE need the create dialog and the file list.
+    void exportTree(MenuCommandCode&);
+    void importTree(MenuCommandCode&);
     void showHelp(MenuCommandCode& code);
     void otherPath(MenuCommandCode&);
     void equatePaths(MenuCommandCode&);
