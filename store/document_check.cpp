@@ -275,7 +275,7 @@ class Checker {
         std::span<const std::uint8_t> text(reinterpret_cast<const std::uint8_t*>(c.text.data()),
                                            c.text.size());
         // The stored text may end at its blocks without a NUL; the mark is looked for in it all.
-        if (std::find(text.begin(), text.end(), stored_text::BODY_MARK) == text.end()) {
+        if (std::find(text.begin(), text.end(), BODY_MARK) == text.end()) {
             bad(who + ": its text has no body mark");
         }
         links_[entry.number] = stored_text::linked_numbers(text);

@@ -84,7 +84,7 @@ int RecordStore::load_record(SlotId id, RecordNumber number, RecordBuffer& buffe
     if (!stored_text::has_body_mark(buffer.text)) {
         int n = std::min(buffer.textLength(), MAX_STORED_TEXT - 1);
         std::memmove(buffer.text.data() + 1, buffer.text.data(), n);
-        buffer.text[0] = stored_text::BODY_MARK;
+        buffer.text[0] = BODY_MARK;
         buffer.text[n + 1] = 0;
     }
     return 0;

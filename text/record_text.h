@@ -1,39 +1,10 @@
-// The byte layout of a record's text: the link list (child entries first, then cross-reference and
-// program entries, each group in the order of its glyphs in the body), one BODY_MARK, and the body
-// with its glyphs and line ends. A glyph finds its entry by counting: the n-th CHILD_GLYPH of the
-// body belongs to the n-th entry ended by KEY_END, the n-th XREF_GLYPH-or-PROGRAM_GLYPH to the
-// n-th entry ended by LINK_ENTRY_END. One signed number names a link of either class: +n for
-// the n-th child glyph, -n for the n-th cross-reference-or-program glyph, 0 for none.
-//
-//   child entry            digits KEY_END CHILD_ENTRY_END        "12" 03 04
-//   cross-reference entry  digits LINK_ENTRY_END                 "7" 06
-//   program entry          PROGRAM_ENTRY_START command LINK_ENTRY_END    09 "ls -l" 06
+// The record text as the editor sees it: its bytes and link list are the store's
+// (store/record_text.h); here are the limits the editing engine works to.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "store/record_text.h"
 
 namespace qn {
-
-// Bytes of the body.
-inline constexpr std::uint8_t CHILD_GLYPH = 0x01;    // shown as the white smiling face
-inline constexpr std::uint8_t XREF_GLYPH = 0x16;     // shown as the bold dash
-inline constexpr std::uint8_t PROGRAM_GLYPH = 0x10;  // shown as the right arrowhead
-inline constexpr std::uint8_t HARD_BREAK = 0x0A;     // a line end typed with Enter
-// A line end made by word wrap; it stands where a space stood and becomes one again on a join.
-inline constexpr std::uint8_t SOFT_BREAK = 0x09;
-inline constexpr std::uint8_t BODY_MARK = 0x08;  // once, between link list and body
-inline constexpr std::uint8_t END_MARK = 0x0C;   // the terminator while the text is edited
-
-// Bytes of the link list.
-inline constexpr std::uint8_t KEY_END = 0x03;
-inline constexpr std::uint8_t CHILD_ENTRY_END = 0x04;
-inline constexpr std::uint8_t LINK_ENTRY_END = 0x06;
-inline constexpr std::uint8_t PROGRAM_ENTRY_START = 0x09;  // same value as SOFT_BREAK
 
 // Capacity, counted on the whole text with its terminator.
 inline constexpr int RECORD_TEXT_CAPACITY = 15000;
@@ -44,12 +15,6 @@ inline constexpr int INDICATOR_CLEARED = 14810;  // below NEAR_CAPACITY: the ind
 inline constexpr int LINE_WIDTH = 76;
 inline constexpr int LINE_CHARACTERS = LINE_WIDTH - 1;
 
-constexpr bool isLinkGlyph(std::uint8_t b) {
-    return b == CHILD_GLYPH || b == XREF_GLYPH || b == PROGRAM_GLYPH;
-}
-constexpr bool isCrossOrProgramGlyph(std::uint8_t b) {
-    return b == XREF_GLYPH || b == PROGRAM_GLYPH;
-}
 // The byte that ends a body line while the text is edited.
 constexpr bool isLineEnd(std::uint8_t b) {
     return b == SOFT_BREAK || b == HARD_BREAK || b == END_MARK;
@@ -72,50 +37,5 @@ constexpr SizeState sizeStateOf(int countWithTerminator) {
     if (countWithTerminator >= INDICATOR_CLEARED) return SizeState::ClearIndicator;
     return SizeState::Normal;
 }
-
-// The ordinal class of a glyph: +1 child, -1 cross-reference or program, 0 not a glyph.
-constexpr int ordinalSign(std::uint8_t b) {
-    return b == CHILD_GLYPH ? 1 : isCrossOrProgramGlyph(b) ? -1 : 0;
-}
-
-enum class LinkKind { Child, CrossReference, Program };
-
-struct LinkEntry {
-    LinkKind kind = LinkKind::Child;
-    std::uint32_t target = 0;  // record number; 0 for a program entry
-    std::string command;       // program entries only
-    friend bool operator==(const LinkEntry&, const LinkEntry&) = default;
-};
-
-using LinkList = std::vector<LinkEntry>;
-
-// A RecordText without its terminator, split at its BODY_MARK. A text without one (only a
-// damaged file holds such) reads as an empty link list followed by its bytes as body.
-struct RecordTextParts {
-    std::string_view linkList;
-    std::string_view body;
-    bool hasBodyMark = false;
-};
-RecordTextParts splitRecordText(std::string_view text);
-
-// The decimal digits of a record number, or nothing when they are not a number of 32 bits.
-std::optional<std::uint32_t> parseRecordNumber(std::string_view digits);
-
-// The entries in list order; each entry is read up to its ending byte, and bytes that fit no
-// entry are skipped.
-LinkList parseLinkList(std::string_view linkList);
-std::string formatEntry(const LinkEntry& entry);
-std::string formatLinkList(const LinkList& list);
-// link list + BODY_MARK + body.
-std::string makeRecordText(const LinkList& list, std::string_view body);
-
-// The ordinal of the glyph at body[offset], or 0 when no glyph stands there.
-int glyphOrdinal(std::string_view body, std::size_t offset);
-// The body offset of the glyph with the ordinal, or nothing when the body has fewer.
-std::optional<std::size_t> glyphOffset(std::string_view body, int ordinal);
-
-// The entry an ordinal names, by the counting rule, in a whole RecordText; nothing when the
-// link list has fewer entries of that class or the entry's digits are no record number.
-std::optional<LinkEntry> entryOfOrdinal(std::string_view text, int ordinal);
 
 }  // namespace qn

@@ -83,17 +83,31 @@ def bit_set(idx, block):
 
 
 def child_numbers(text):
-    """Numbers of the child entries at the front of a text's link list."""
-    numbers, digits = [], b""
-    for b in text:
-        if b in (BODY_MARK, 0):
-            break
-        if b == KEY_END:
-            numbers.append(int(digits or b"0"))
-        if b in (KEY_END, CHILD_ENTRY_END, LINK_ENTRY_END):
-            digits = b""
-        elif 0x30 <= b <= 0x39:
-            digits += bytes([b])
+    """Numbers of the child entries of a text's link list (before its body mark; none without
+    one). Each entry runs to its end byte; a program entry (starting with PROGRAM_ENTRY_START)
+    to its LINK_ENTRY_END. A child key that is not all digits of at most 32 bits names no
+    record: 0."""
+    text = text.split(b"\0", 1)[0]
+    if BODY_MARK not in text:
+        return []
+    links = text[:text.index(BODY_MARK)]
+    numbers, start, i = [], 0, 0
+    while i < len(links):
+        b = links[i]
+        if i == start and b == PROGRAM_ENTRY_START:
+            end = links.find(bytes([LINK_ENTRY_END]), i + 1)
+            i = len(links) if end < 0 else end
+            start = i + 1
+        elif b == KEY_END:
+            key = links[start:i]
+            ok = key.isdigit() and int(key) <= 0xFFFFFFFF
+            numbers.append(int(key) if ok else 0)
+            if i + 1 < len(links) and links[i + 1] == CHILD_ENTRY_END:
+                i += 1
+            start = i + 1
+        elif b in (LINK_ENTRY_END, CHILD_ENTRY_END):
+            start = i + 1
+        i += 1
     return numbers
 
 

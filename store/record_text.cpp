@@ -1,4 +1,4 @@
-#include "text/record_text.h"
+#include "store/record_text.h"
 
 #include <limits>
 
@@ -35,31 +35,31 @@ std::optional<std::uint32_t> parseRecordNumber(std::string_view digits) {
 
 LinkList parseLinkList(std::string_view list) {
     LinkList entries;
-    std::size_t i = 0;
-    while (i < list.size()) {
-        if (at(list, i) == PROGRAM_ENTRY_START) {
+    // A key that is no record number (not all digits, none, or more than 32 bits) names no
+    // record: a guess at its digits could name another record, one a command would then change.
+    auto number = [&](std::size_t start, std::size_t end) {
+        return parseRecordNumber(list.substr(start, end - start)).value_or(0);
+    };
+    std::size_t start = 0;  // where the entry being read began
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::uint8_t b = at(list, i);
+        if (i == start && b == PROGRAM_ENTRY_START) {
             const std::size_t end = list.find(static_cast<char>(LINK_ENTRY_END), i + 1);
             const std::size_t stop = end == std::string_view::npos ? list.size() : end;
             entries.push_back(
                 {LinkKind::Program, 0, std::string(list.substr(i + 1, stop - i - 1))});
-            i = stop + 1;
-            continue;
+            i = stop;
+            start = stop + 1;
+        } else if (b == KEY_END) {
+            entries.push_back({LinkKind::Child, number(start, i), {}});
+            if (i + 1 < list.size() && at(list, i + 1) == CHILD_ENTRY_END) ++i;
+            start = i + 1;
+        } else if (b == LINK_ENTRY_END) {
+            entries.push_back({LinkKind::CrossReference, number(start, i), {}});
+            start = i + 1;
+        } else if (b == CHILD_ENTRY_END) {
+            start = i + 1;  // a stray entry end: the bytes before it make no entry
         }
-        std::size_t j = i;
-        while (j < list.size() && isDigit(at(list, j))) ++j;
-        if (j == i || j == list.size()) {
-            ++i;  // a byte that begins no entry
-            continue;
-        }
-        const auto number = parseRecordNumber(list.substr(i, j - i)).value_or(0);
-        if (at(list, j) == KEY_END) {
-            entries.push_back({LinkKind::Child, number, {}});
-            j += (j + 1 < list.size() && at(list, j + 1) == CHILD_ENTRY_END) ? 2 : 1;
-        } else if (at(list, j) == LINK_ENTRY_END) {
-            entries.push_back({LinkKind::CrossReference, number, {}});
-            j += 1;
-        }
-        i = j;
     }
     return entries;
 }
@@ -109,34 +109,12 @@ std::optional<std::size_t> glyphOffset(std::string_view body, int ordinal) {
 
 std::optional<LinkEntry> entryOfOrdinal(std::string_view text, int ordinal) {
     if (ordinal == 0) return std::nullopt;
-    const int n = ordinal > 0 ? ordinal : -ordinal;
-    // The entry begins after the previous entry's last byte, or at the start of the text.
-    auto entryStart = [&](std::size_t end) {
-        std::size_t b = end;
-        while (b > 0 && at(text, b - 1) != CHILD_ENTRY_END && at(text, b - 1) != LINK_ENTRY_END)
-            --b;
-        return b;
-    };
-    int seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::uint8_t b = at(text, i);
-        if (b == BODY_MARK) break;
-        if (ordinal > 0) {
-            if (b == LINK_ENTRY_END) break;  // the child entries are over
-            if (b != KEY_END || ++seen < n) continue;
-            const std::size_t start = entryStart(i);
-            const auto number = parseRecordNumber(text.substr(start, i - start));
-            if (!number) return std::nullopt;
-            return LinkEntry{LinkKind::Child, *number, {}};
-        }
-        if (b != LINK_ENTRY_END || ++seen < n) continue;
-        const std::size_t start = entryStart(i);
-        if (start < i && at(text, start) == PROGRAM_ENTRY_START)
-            return LinkEntry{LinkKind::Program, 0,
-                             std::string(text.substr(start + 1, i - start - 1))};
-        const auto number = parseRecordNumber(text.substr(start, i - start));
-        if (!number) return std::nullopt;
-        return LinkEntry{LinkKind::CrossReference, *number, {}};
+    const RecordTextParts parts = splitRecordText(text);
+    int left = ordinal > 0 ? ordinal : -ordinal;
+    for (const LinkEntry& entry : parseLinkList(parts.linkList)) {
+        if ((entry.kind == LinkKind::Child) != (ordinal > 0) || --left > 0) continue;
+        if (entry.kind != LinkKind::Program && entry.target == 0) return std::nullopt;
+        return entry;
     }
     return std::nullopt;
 }
