@@ -58,7 +58,15 @@ int RecordStore::open_document(SlotId id) {
             std::string("an interrupted change could not be undone: ") + std::strerror(error);
         return DAMAGED_DOCUMENT;
     }
-    return open_files(id);
+    const int error = open_files(id);
+    if (error != 0) return error;
+    // Once per open, not at the reopen that ends every save: the store's own changes keep
+    // what it checks.
+    if (!check_structure(s)) {
+        close_document(id);
+        return DAMAGED_DOCUMENT;
+    }
+    return 0;
 }
 
 int RecordStore::open_files(SlotId id) {

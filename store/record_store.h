@@ -203,6 +203,8 @@ class RecordStore {
     void invalidate_journal(DocumentSlot& s);
     void close_journal(DocumentSlot& s);
     int open_files(SlotId id);
+    // Chains against the block map and the tree map, the index's order: false with `problem`.
+    bool check_structure(DocumentSlot& s);
 
     bool load_page_keys(DocumentSlot& s);
     bool check_header(DocumentSlot& s);

@@ -97,8 +97,9 @@ class SampleOnDisk : public ::testing::Test {
 struct Damage {
     const char* name;
     std::function<void(Sample&)> apply;
-    bool opens;           // open_document still succeeds (the damage shows at use)
+    bool opens;           // open_document still succeeds (the damage shows at use or not at all)
     const char* problem;  // a part of the checker's line
+    bool mend = false;    // the open's message sends the user to qndoc mend
 };
 
 class DamagedFiles : public SampleOnDisk, public ::testing::WithParamInterface<Damage> {};
@@ -114,7 +115,13 @@ TEST_P(DamagedFiles, AreReportedAndNeverCrashOrHang) {
     const int opened = store.open_document(OPEN_SLOT);
     if (!GetParam().opens) {
         EXPECT_EQ(opened, DAMAGED_DOCUMENT);
-        EXPECT_THAT(store.slot(OPEN_SLOT).problem, Not(IsEmpty()));
+        const std::string& problem = store.slot(OPEN_SLOT).problem;
+        EXPECT_THAT(problem, Not(IsEmpty()));
+        if (GetParam().mend) {
+            EXPECT_THAT(problem, HasSubstr("qndoc mend"));
+            // The editor's message with an eight-letter name fits the message line.
+            EXPECT_LE((" Could not open ABCDEFGH: " + problem + "   Press [Enter]").size(), 78u);
+        }
         EXPECT_EQ(disk.open_descriptors(), 0);
         return;
     }
@@ -157,15 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
                    std::swap_ranges(s.idx.begin() + s.entry(1), s.idx.begin() + s.entry(2),
                                     s.idx.begin() + s.entry(2));
                },
-               true, "not sorted"},
+               false, "not sorted", true},
         Damage{"FirstBlockPastTheDataFile", [](Sample& s) { put16(s.idx, s.entry(1) + 8, 5000); },
-               true, "first block 5000 lies outside the data file"},
-        Damage{"LoopInAContinuationList", loop_continuation_list, true, "twice"},
+               false, "first block 5000 lies outside the data file", true},
+        Damage{"LoopInAContinuationList", loop_continuation_list, false, "twice", true},
         Damage{"ContinuationPastTheDataFile",
-               [](Sample& s) { put16(s.dat, s.block(s.aFirst) + 1, 9999); }, true,
-               "continuation block 9999 lies outside"},
-        Damage{"TreeMapNotInPreOrder", [](Sample& s) { s.idx[s.item(3) + 4] = 5; }, true,
-               "not in pre-order"},
+               [](Sample& s) { put16(s.dat, s.block(s.aFirst) + 1, 9999); }, false,
+               "continuation block 9999 lies outside", true},
+        Damage{"TreeMapNotInPreOrder", [](Sample& s) { s.idx[s.item(3) + 4] = 5; }, false,
+               "not in pre-order", true},
         Damage{"TreeMapWithoutTerminator",
                [](Sample& s) {
                    put32(s.idx, s.item(s.items() - 1), 77);
@@ -184,12 +191,12 @@ INSTANTIATE_TEST_SUITE_P(
                },
                true, "differ from its children"},
         Damage{"BlockUsedTwice", [](Sample& s) { put16(s.idx, s.entry(2) + 8, s.aFirst.value); },
-               true, "used by records"},
+               false, "used by records", true},
         Damage{"BlockLeakedInTheMap", [](Sample& s) { s.idx[0] |= 0x01; }, true,
                "block 7 marked in use but belonging to no record"},
         Damage{"BlockFreedUnderARecord",
                [](Sample& s) { s.idx[s.bFirst.value / 8] &= ~(0x80 >> (s.bFirst.value % 8)); },
-               true, "is free in the block map"}),
+               false, "is free in the block map", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class DamagedText : public SampleOnDisk {};
@@ -205,9 +212,13 @@ TEST_F(DamagedText, ATextWithoutItsBodyMarkLoadsAsAllBody) {
 
 TEST_F(DamagedText, AChainThatLoopsIsCutWhereItRepeats) {
     Sample s = sample();
-    loop_continuation_list(s);
     put(s);
+    // An open refuses the loop; one that came after the open still never loops a load.
     ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+    loop_continuation_list(s);
+    const int fd = disk.open("doc.dat", OpenMode::READ_WRITE);
+    ASSERT_EQ(disk.pwrite(fd, s.dat.data(), s.dat.size(), 0), static_cast<ssize_t>(s.dat.size()));
+    disk.close(fd);
     ASSERT_EQ(store.load_record(OPEN_SLOT, s.a, *buffer), 0);
     EXPECT_EQ(buffer->blockCount(), 2);
     EXPECT_EQ(buffer->textLength(), 445 + 511);
