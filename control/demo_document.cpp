@@ -179,10 +179,9 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
                    "HELP explains every key and menu item; its KEYS AT A GLANCE lists the "
                    "shortcuts.",
                    "",
-                   "This version does not yet make, delete, pick, move or copy links, and has "
-                   "no line and block commands, find and replace, print-out, export and "
-                   "import, map or spelling check. Their keys and menu items do nothing for "
-                   "now, and their help says NOT AVAILABLE YET. Alt+I works: on an arrowhead it "
+                   "This version has no map and no spelling check yet: their keys and menu "
+                   "items do nothing for now, and their help says NOT AVAILABLE YET. Alt+I "
+                   "works: on an arrowhead it "
                    "shows the program link's command on line 2 to be changed, and Enter keeps "
                    "it."})},
         {deeper, child_entry(deepest) + xref_entry(rootNumber) + BODY +
