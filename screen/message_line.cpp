@@ -59,12 +59,31 @@ void highlightKeyNames(Console& console, const std::string& line, int row) {
     }
 }
 
+// A text longer than the line (one built with a name or the system's words) loses the end of
+// what comes before its key names, never the key names: from the first '[' (with the "Press"
+// before it) the text stays whole.
+std::string keepKeyNames(std::string s) {
+    if (s.size() <= static_cast<std::size_t>(MESSAGE_WIDTH)) return s;
+    std::size_t tail = s.find('[');
+    if (tail == std::string::npos) return s;
+    const std::size_t word = s.find_last_not_of(' ', tail == 0 ? 0 : tail - 1);
+    if (word != std::string::npos && word + 1 < tail && word >= 4 &&
+        s.compare(word - 4, 5, "PRESS") == 0)
+        tail = word - 4;
+    const std::string keys = s.substr(tail);
+    if (keys.size() + 2 > static_cast<std::size_t>(MESSAGE_WIDTH)) return s;
+    std::string head = s.substr(0, std::min(tail, MESSAGE_WIDTH - keys.size() - 2));
+    head.erase(head.find_last_not_of(' ') + 1);
+    return head + "  " + keys;
+}
+
 }  // namespace
 
 std::string messageLineText(std::string_view text, int kind) {
     std::string s = capitals(text);
+    if (kind != MESSAGE_SHOW) s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
+    s = keepKeyNames(std::move(s));
     if (kind != MESSAGE_SHOW) {
-        s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
         const int room = MESSAGE_WIDTH - static_cast<int>(s.size());
         if (room > 2) s.insert(0, static_cast<std::size_t>(room / 2), ' ');
     }
@@ -97,7 +116,7 @@ int showMessage(Console& console, std::string_view text, int kind) {
 }
 
 void showError(Console& console, std::string_view text) {
-    console.paint(capitals(padded(std::string(text))), 2, FIRST_COLUMN,
+    console.paint(padded(keepKeyNames(capitals(text))), 2, FIRST_COLUMN,
                   console.pickBackground(4, 0), console.pick(15, 15), RowBase::Screen);
     // A whole key, so that an extended key leaves no scan code behind for the next reader.
     console.readKey();

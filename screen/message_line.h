@@ -23,7 +23,8 @@ inline constexpr int MESSAGE_WIDTH = 78;  // columns 2-79
 inline constexpr std::string_view WORKING_BANNER =
     "                      WORKING            Please wait...";
 
-// The line exactly as showMessage paints it: capitals, centred (every kind but 0), 78 wide.
+// The line exactly as showMessage paints it: capitals, centred (every kind but 0), 78 wide. A
+// text too long for the line is cut before its key names, which stay whole.
 std::string messageLineText(std::string_view text, int kind);
 
 // Shows the message; the waiting kinds return the accepted key in capitals (or 13 / 27), the

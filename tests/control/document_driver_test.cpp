@@ -126,6 +126,15 @@ TEST_F(DocumentDriverTest, ADocumentThatCannotBeOpenedIsReportedAndTheListComesB
     EXPECT_TRUE(runs.empty()) << "the loop never runs on a closed slot";
 }
 
+TEST_F(DocumentDriverTest, AnOpenFailureLongerThanTheLineKeepsItsKeyName) {
+    std::ofstream("junk.dat", std::ios::binary) << std::string(100, 'j');
+    std::ofstream("junk.idx", std::ios::binary) << std::string(100, 'j');
+    keys.pushCode(key::DOWN).pushCode(key::DOWN).pushCode(key::ENTER);
+    EXPECT_THROW(drive({}), ScriptExhausted);
+    EXPECT_EQ(row(2, 2, 22), "COULD NOT OPEN JUNK: ");
+    EXPECT_EQ(row(2, 66, 79), " PRESS [ENTER]");
+}
+
 // A pipe by a document's name (put there by a program link's command, say) is no document:
 // its first read would fail and end the run, and the checker would wait on it for a writer.
 TEST_F(DocumentDriverTest, AResumedDocumentWhoseFileIsAPipeIsReportedAndTheListComesBack) {

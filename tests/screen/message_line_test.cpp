@@ -39,6 +39,34 @@ TEST_F(MessageLineTest, CentresCapitalisesAndPadsTo78) {
     }
 }
 
+// A text built with a name or the system's words can run past the line: what goes is the end of
+// the part before the key names, never a key name.
+TEST_F(MessageLineTest, ATextLongerThanTheLineKeepsItsKeyNamesWhole) {
+    struct Case {
+        std::string text;
+        int kind;
+        std::string expected;
+    };
+    const std::string reason =
+        " Could not open junk: the index file is too short to hold its header";
+    const Case cases[] = {
+        {reason + "   Press [Enter]", MESSAGE_ENTER,
+         "COULD NOT OPEN JUNK: THE INDEX FILE IS TOO SHORT TO HOLD ITS HE  PRESS [ENTER]"},
+        {std::string(80, 'n') + " [Y]es or [N]o?", MESSAGE_YES_NO,
+         std::string(62, 'N') + "  [Y]ES OR [N]O?"},
+        {std::string(90, 'k') + " [Esc]", MESSAGE_SHOW, std::string(71, 'K') + "  [ESC]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string line = messageLineText(c.text, c.kind);
+        EXPECT_EQ(line.size(), 78u);
+        EXPECT_EQ(line.substr(0, c.expected.size()), c.expected);
+    }
+    showMessage(console, reason + "   Press [Enter]", MESSAGE_SHOW);
+    EXPECT_EQ(row(2).substr(71), "[ENTER]");
+    EXPECT_EQ(attr(2, 79), bracket);
+}
+
 TEST_F(MessageLineTest, PaintsRow2InMessageColoursOrRow1ForKind8) {
     showMessage(console, "hello", MESSAGE_ROW1);
     EXPECT_EQ(row(1), messageLineText("hello", MESSAGE_ROW1));
