@@ -1,6 +1,7 @@
 #include "control/later_commands.h"
 
 #include "output/ascii_exchange.h"
+#include "output/map_view.h"
 #include "output/print_character_chooser.h"
 #include "output/print_tree.h"
 #include "screen/message_line.h"
@@ -62,7 +63,10 @@ CommandOutcome choose_print_characters(CommandContext& ctx) {
     choose_print_characters(ctx.console, ctx.printCharacters);
     return {};
 }
-CommandOutcome show_map(CommandContext&) {
+CommandOutcome show_map(CommandContext& ctx) {
+    const std::string text = ctx.buffer.text();
+    show_map(ctx.console, ctx.store,
+             {ctx.record.number, ctx.record.parent, text, ctx.pathSteps.level() > 0});
     return {};
 }
 

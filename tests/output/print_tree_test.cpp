@@ -8,10 +8,10 @@
 
 #include "output/printer.h"
 #include "output/printout.h"
-#include "platform/memory_file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "store/record_store.h"
+#include "support/document_fixture.h"
 
 namespace qn {
 namespace {
@@ -48,29 +48,8 @@ struct CapturingDevice : PrintDevice {
     std::string printed;
 };
 
-// A document in memory whose records the test makes, and a print command run on it.
-struct PrintTest : ::testing::Test {
-    PrintTest() {
-        store.init_store();
-        store.set_base_name(OPEN_SLOT, "notes");
-        auto root = std::make_unique<RecordBuffer>();
-        EXPECT_EQ(store.create_document(OPEN_SLOT, *root), 0);
-    }
-    // A new last child of `parent` with the body; its link goes into the parent's text.
-    RecordNumber add(RecordNumber parent, std::string_view body) {
-        auto buffer = std::make_unique<RecordBuffer>();
-        EXPECT_EQ(store.load_record(OPEN_SLOT, parent, *buffer), 0);
-        store.set_wanted_child_ordinal(++children[parent.value]);
-        const RecordNumber child = store.new_child_record(OPEN_SLOT, *buffer);
-        set_body(child, body);
-        return child;
-    }
-    void set_body(RecordNumber number, std::string_view body) {
-        auto buffer = std::make_unique<RecordBuffer>();
-        EXPECT_EQ(store.load_record(OPEN_SLOT, number, *buffer), 0);
-        buffer->setText("\x08"s + std::string(body));
-        EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
-    }
+// Print commands run on a document in memory.
+struct PrintTest : test::DocumentFixture {
     // Answers the print root and levels prompts and the cover question, then prints.
     void print(RecordNumber current, std::string_view root, std::string_view levels,
                char cover = 'n') {
@@ -83,14 +62,9 @@ struct PrintTest : ::testing::Test {
         EXPECT_EQ(keys.keysLeft(), 0u);
     }
 
-    ScriptedBackend keys;
-    Console console{keys};
     CapturingDevice device;
     Printer printer{console, device};
     PrintCharacters characters;
-    MemoryFileSystem files;
-    RecordStore store{files};
-    std::map<std::uint32_t, int> children;
     int saves = 0;
 };
 
