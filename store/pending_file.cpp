@@ -53,6 +53,16 @@ void PendingFile::write(const std::uint8_t* in, std::size_t count, off_t offset)
     }
     auto last = first;
     while (last != extents_.end() && last->first <= end) ++last;
+    // One extent that starts at or before the write: written into, or lengthened, in place, so
+    // that rewrites and appends cost what they write (a branch copy appends thousands).
+    if (first != last && std::next(first) == last && first->first <= offset) {
+        auto& bytes = first->second;
+        const auto at = static_cast<std::size_t>(offset - first->first);
+        if (bytes.size() < at + count) bytes.resize(at + count);
+        std::memcpy(bytes.data() + at, in, count);
+        length_ = std::max(length_, end);
+        return;
+    }
     if (first != last) {
         begin = std::min(begin, first->first);
         auto back = std::prev(last);

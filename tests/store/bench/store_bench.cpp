@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -53,6 +54,8 @@ void grow(Bench& b) {
     auto buffer = std::make_unique<RecordBuffer>();
     store.set_base_name(OPEN_SLOT, b.templateName);
     store.create_document(OPEN_SLOT, *buffer);
+    // One change, as a branch copy makes it: one journal and one sync, not 16000.
+    auto op = store.begin_operation(OPEN_SLOT);
     for (int i = 0; i < BRANCHES; ++i) {
         RecordNumber branch = append(store, *buffer, ROOT_RECORD, 1);
         b.branches.push_back(branch);
@@ -61,6 +64,7 @@ void grow(Bench& b) {
             for (int g = 0; g < GRANDCHILDREN; ++g) append(store, *buffer, child, 3);
         }
     }
+    op.commit();
     b.oneBlock = RecordNumber(store.slot(OPEN_SLOT).header.highest.value / 2);
     b.thirtyBlocks = b.branches[1];
     store.load_record(OPEN_SLOT, b.thirtyBlocks, *buffer);
@@ -164,6 +168,46 @@ void delete_branch(benchmark::State& state, const Bench& b, int run) {
         benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
 }
 
+// A crash-safe save of a one-block record against the floor of any crash-safe write: two
+// ordered pwrite + fdatasync of one block (old bytes aside, then in place), on the same disk in
+// the same run, turn by turn. The ratio is the save's time over the floor's (goal: 1.5 at most).
+void save_against_floor(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    s.store.load_record(OPEN_SLOT, b.oneBlock, *s.buffer);
+    PosixFileSystem disk;
+    const std::string floorName = (b.dir / "floor").string();
+    fs::copy_file(b.templateName + ".dat", floorName + ".dat",
+                  fs::copy_options::overwrite_existing);
+    const int aside = disk.open(floorName + ".aside", OpenMode::CREATE_EXCLUSIVE);
+    const int data = disk.open(floorName + ".dat", OpenMode::READ_WRITE);
+    const std::vector<std::uint8_t> block(BLOCK_SIZE, 'f');
+    const off_t at = off_t{BLOCK_SIZE} * 100;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration saving{}, floor{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        s.store.save_record(OPEN_SLOT, *s.buffer);
+        const auto t1 = Clock::now();
+        disk.pwrite(aside, block.data(), block.size(), 0);
+        disk.fdatasync(aside);
+        disk.pwrite(data, block.data(), block.size(), at);
+        disk.fdatasync(data);
+        const auto t2 = Clock::now();
+        saving += t1 - t0;
+        floor += t2 - t1;
+    }
+    disk.close(aside);
+    disk.close(data);
+    disk.unlink(floorName + ".aside");
+    disk.unlink(floorName + ".dat");
+    const double n = static_cast<double>(state.iterations());
+    state.counters["save_us"] = std::chrono::duration<double, std::micro>(saving).count() / n;
+    state.counters["floor_us"] = std::chrono::duration<double, std::micro>(floor).count() / n;
+    state.counters["ratio"] =
+        static_cast<double>(saving.count()) / static_cast<double>(floor.count());
+}
+
+// With the check of chains, block map, tree map and index order that every open makes.
 void open_document(benchmark::State& state, const Bench& b) {
     Session s(b);
     for (auto _ : state) {
@@ -200,6 +244,10 @@ int main(int argc, char** argv) {
         ->Iterations(3)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("open_document", open_document, std::cref(b));
+    benchmark::RegisterBenchmark("save_record/1_block_against_the_floor", save_against_floor,
+                                 std::cref(b))
+        ->Iterations(300)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;
