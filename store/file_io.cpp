@@ -22,7 +22,8 @@ std::size_t read_at(FileSystem& files, int fd, void* buffer, std::size_t count, 
         // A regular file reads short only at its end; asking again would cost a call for nothing.
         if (n == 0 || done < count) break;
     }
-    std::memset(out + done, 0, count - done);
+    // An empty read may come with no buffer at all.
+    if (done < count) std::memset(out + done, 0, count - done);
     return done;
 }
 
