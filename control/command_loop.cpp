@@ -3,6 +3,7 @@
 #include "control/key_bindings.h"
 #include "control/loop_run.h"
 #include "control/read_only_guard.h"
+#include "control/run_ending.h"
 #include "control/word_keys.h"
 #include "menu/ring_menu.h"
 #include "screen/console.h"
@@ -12,6 +13,7 @@
 #include "state/navigation_path.h"
 #include "state/picked_link_fields.h"
 #include "store/record_store.h"
+#include "store/store_error.h"
 #include "text/record_text.h"
 #include "text/status_lines.h"
 
@@ -32,11 +34,21 @@ LoopRun::LoopRun(EditorContext& context, LoopKeptValues& kept)
     : context_(context), kept_(kept), tools_(context) {}
 
 int LoopRun::run(int startMode) {
-    start(startMode);
-    for (;;) {
-        context_.console().showCursor(true);
-        if (!state_.loopGoing) break;
-        pass();
+    try {
+        start(startMode);
+        for (;;) {
+            context_.console().showCursor(true);
+            if (!state_.loopGoing) break;
+            pass();
+        }
+    } catch (const ConsoleClosed&) {
+        // Asked to end, or the terminal is gone: the record is kept as EXIT keeps it.
+        save_before_ending(context_, state_.dirty);
+        throw;
+    } catch (const StoreFatalError& e) {
+        // A failed save: the document is as last saved, and the typed text goes to a file.
+        if (state_.dirty) rescue_record(context_, e, true);
+        throw;
     }
     finish();
     return state_.result;

@@ -74,6 +74,10 @@ struct EditorContext {
     std::string deletedLines;
     // True for a run started with START_RESUME (after a program link).
     bool resumed = false;
+    // The home folder ($HOME), the last place a rescue file may go; empty for none.
+    std::string homeDirectory;
+    // What standard error is to say when the run has ended short (where a rescued text went).
+    std::string endNote;
 
   private:
     struct Owned;  // the store, record, buffer, cursor, pick and print characters, by value

@@ -1,6 +1,10 @@
 // qnmain: the editor. The launcher qnstart starts it with the start mode byte, the hand-off
 // block's descriptor and, on the first start, the user's word; the run's result is what it
 // leaves in the block. This is the only place that names the real terminal.
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -31,6 +35,22 @@ int fail(qn::HandoffBlock& block, std::string_view what) {
     return 1;
 }
 
+// The editor must not outlive its launcher: when qnstart dies the kernel sends SIGHUP, which
+// ends the run as a hang-up does, with the record saved. A launcher that died before the
+// request was made is seen from the parent's id, which qnstart leaves in QNSTART_PID.
+bool launcher_still_there() {
+    prctl(PR_SET_PDEATHSIG, SIGHUP);
+    const char* launcher = std::getenv("QNSTART_PID");
+    return launcher == nullptr || std::to_string(getppid()) == launcher;
+}
+
+// Hands the run's closing note over when the context goes, however the run ended.
+struct KeepEndNote {
+    qn::EditorContext& context;
+    std::string& note;
+    ~KeepEndNote() { note = context.endNote; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +72,13 @@ int main(int argc, char** argv) {
     }
     std::optional<std::string_view> word;
     if (argc > 3 && *mode == qn::START_FRESH) word = argv[3];
+    if (!launcher_still_there()) {
+        block.setStatus(qn::QUIT_STATUS);
+        std::cerr << "qnmain: qnstart has ended\n";
+        return 1;
+    }
 
+    std::string endNote;
     try {
         qn::TerminalBackend terminal;
         qn::Console console(terminal);
@@ -61,6 +87,9 @@ int main(int argc, char** argv) {
         qn::Printer printer(console, device);
         qn::PosixFileSystem files;
         qn::EditorContext context(console, block, printer, files);
+        const char* home = std::getenv("HOME");
+        if (home != nullptr) context.homeDirectory = home;
+        KeepEndNote keep{context, endNote};
         qn::run_editor(context, *mode, word, qn::process_start_environment());
         if (block.status() == qn::QUIT_STATUS) {
             // The last screen (a closing screen or the welcome page) stays readable after the
@@ -70,7 +99,7 @@ int main(int argc, char** argv) {
             std::fwrite(text.data(), 1, text.size(), stdout);
         }
     } catch (const qn::StoreFatalError& e) {
-        return fail(block, e.what());
+        return fail(block, std::string(e.what()) + "\n" + endNote);
     } catch (const qn::ConsoleClosed& e) {
         // Asked to end, or the terminal went: whatever was open was kept on the way out.
         block.setStatus(qn::QUIT_STATUS);

@@ -1,7 +1,10 @@
 // qnstart: the program the user types. It owns the hand-off block and starts the editor qnmain
 // again after every program link until the editor says the user quit.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "launcher/launcher.h"
 #include "launcher/posix_processes.h"
@@ -9,6 +12,8 @@
 
 int main(int argc, char** argv) {
     if (!qn::ensure_standard_descriptors()) return 1;
+    // The editor checks that it is still this launcher's child (see control/main.cpp).
+    setenv("QNSTART_PID", std::to_string(getpid()).c_str(), 1);
     std::string error;
     auto shared = qn::SharedHandoffBlock::create(error);
     if (!shared) {

@@ -120,8 +120,9 @@ TEST_F(CommandLoopTest, TheSavedMarkLeavesNoStrayLetterWhenTheLabelIsPaintedAgai
 
 TEST_F(CommandLoopTest, ASaveThatCannotOpenTheDocumentAgainEndsTheRunAtOnce) {
     // The files are written, but the slot is closed when the document cannot be opened again:
-    // letting the user type on would lose everything typed after it at the next save.
-    keys.pushChar('a').pushAltLetter('s').pushChar('b');
+    // letting the user type on would lose everything typed after it at the next save. The
+    // message that tells where the text was kept waits for Enter.
+    keys.pushChar('a').pushAltLetter('s').pushCode(key::ENTER).pushChar('b');
     push_exit();
     backend.beforeKey = [&](int k) {
         if (k == 1) files.unlink(std::string(DOCUMENT) + ".idx");  // taken away meanwhile
@@ -134,6 +135,7 @@ TEST_F(CommandLoopTest, ASaveThatCannotOpenTheDocumentAgainEndsTheRunAtOnce) {
         EXPECT_EQ(e.error(), ENOENT);
     }
     EXPECT_EQ(keys.keysLeft(), 3u) << "keys were read after the failed save";
+    EXPECT_THAT(frame(-1).grid.rowText(2), HasSubstr("TEXT IN doc.rescue-1.txt"));
 }
 
 TEST_F(CommandLoopTest, OverCapacityTypingIsIgnoredWhileBackspaceAndDelStillDelete) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "process_table.h"
 #include "pty_session.h"
 
 namespace qn::e2e {
@@ -18,39 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The parent's pid and the state letter of /proc/PID/stat (after the name in parentheses).
-struct ProcessStat {
-    pid_t parent = 0;
-    char state = '?';
-};
-
-std::optional<ProcessStat> process_stat(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) return std::nullopt;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 4 > line.size()) return std::nullopt;
-    ProcessStat st;
-    st.state = line[close + 2];
-    st.parent = static_cast<pid_t>(std::stol(line.substr(close + 4)));
-    return st;
-}
-
-// The first child of `parent` found, 0 when it has none.
-pid_t child_of(pid_t parent) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        const auto st = process_stat(pid);
-        if (st && st->parent == parent) return pid;
-    }
-    return 0;
-}
-
 bool stopped(pid_t pid) {
-    const auto st = process_stat(pid);
-    return st && st->state == 'T';
+    return process_state(pid) == 'T';
 }
 
 std::string file_bytes(const fs::path& path) {
@@ -106,9 +76,9 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
         const std::string before = s.screenText();
         const CursorState cursorBefore = s.cursor();
 
-        const pid_t launcher = child_of(s.pid());
+        const pid_t launcher = child_process(s.pid());
         ASSERT_GT(launcher, 0);
-        const pid_t editor = child_of(launcher);
+        const pid_t editor = child_process(launcher);
         ASSERT_GT(editor, 0);
         switch (c.target) {
             case Target::Group:
@@ -142,7 +112,7 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
         s.send("x");
         ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
         s.send("\r");
-        ASSERT_TRUE(s.waitFor([&] { return child_of(s.pid()) == 0; }));
+        ASSERT_TRUE(s.waitFor([&] { return child_process(s.pid()) == 0; }));
         s.send("exit\r");
         s.waitExit();
         EXPECT_NE(file_bytes(dir / "guide.dat").find("Typed before the stop. More. Welcome"),

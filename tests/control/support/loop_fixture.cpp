@@ -35,7 +35,7 @@ LoopFixture::LoopFixture() {
     block.setStatus(QUIT_STATUS);
     block.setScreenMode(FULL_SCREEN);
     block.setStatusLineShown(1);
-    context = std::make_unique<EditorContext>(console, block, printer, files);
+    context = std::make_unique<EditorContext>(console, block, printer, faults);
     RecordStore& store = context->store();
     store.init_store();
     store.set_base_name(OPEN_SLOT, DOCUMENT);

@@ -17,6 +17,7 @@
 #include "control/command_loop.h"
 #include "control/editor_context.h"
 #include "output/printer.h"
+#include "platform/fault_file_system.h"
 #include "platform/memory_file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
@@ -113,6 +114,7 @@ class LoopFixture : public ::testing::Test {
     NullPrintDevice device;
     Printer printer{console, device};
     MemoryFileSystem files;
+    FaultFileSystem faults{files};  // what the editor goes through: no fault until one is armed
     std::unique_ptr<EditorContext> context;
     LoopKeptValues kept;
     std::map<std::uint32_t, int> childCount;  // child records made so far, per parent

@@ -1,0 +1,129 @@
+// The editor ended without EXIT, with typed text not yet saved: by a signal to it, to the
+// launcher or to both, and by the launcher's death. The text is in the document afterwards, the
+// document is sound, no editor is left running and the terminal is given back.
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "process_table.h"
+#include "pty_session.h"
+
+namespace qn::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditorEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qn-editor-end-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void make_sample() {
+        fs::remove(dir / "guide.dat");
+        fs::remove(dir / "guide.idx");
+        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
+        const auto made = maker.waitExit();
+        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
+    }
+    // The sample opened from the file list of a launcher started by `argv`, and text typed
+    // into its root.
+    std::unique_ptr<PtySession> type_into_sample(std::vector<std::string> argv) {
+        SessionOptions o(std::move(argv));
+        o.cwd = dir.string();
+        auto s = std::make_unique<PtySession>(o);
+        EXPECT_TRUE(s->waitForTextAt(5, 5, "guide")) << s->screenText();
+        s->send("\r");
+        EXPECT_TRUE(s->waitForText("Welcome to Quillnest")) << s->screenText();
+        s->send(TYPED);
+        EXPECT_TRUE(s->waitForTextAt(3, 3, std::string(TYPED) + "Welcome")) << s->screenText();
+        return s;
+    }
+    void expect_kept_and_sound() {
+        EXPECT_NE(file_bytes(dir / "guide.dat").find(std::string(TYPED) + "Welcome"),
+                  std::string::npos);
+        PtySession check(
+            SessionOptions({program_path("qndoc"), "check", (dir / "guide").string()}));
+        const auto checked = check.waitExit();
+        EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0) << check.output();
+    }
+
+    static constexpr const char* TYPED = "Typed, never saved. ";
+    fs::path dir;
+};
+
+TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
+    enum class Target { Group, Editor, Launcher };
+    const struct {
+        int signal;
+        Target target;
+        const char* what;
+    } cases[] = {
+        {SIGHUP, Target::Group, "hang-up, as when the terminal closes"},
+        {SIGTERM, Target::Editor, "SIGTERM to qnmain"},
+        {SIGTERM, Target::Launcher, "SIGTERM to qnstart"},
+        {SIGINT, Target::Editor, "SIGINT to qnmain"},
+        {SIGQUIT, Target::Editor, "SIGQUIT to qnmain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NO_FATAL_FAILURE(make_sample());
+        const auto session = type_into_sample({program_path("qnstart"), "QN"});
+        PtySession& s = *session;
+        const pid_t editor = child_process(s.pid());
+        ASSERT_GT(editor, 0);
+        kill(c.target == Target::Group      ? -s.pid()
+             : c.target == Target::Launcher ? s.pid()
+                                            : editor,
+             c.signal);
+        const auto status = s.waitExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(process_state(editor), 0) << "qnmain still there";
+        EXPECT_EQ(s.restoreProblems(), "");
+        expect_kept_and_sound();
+    }
+}
+
+// qnstart killed outright: the kernel tells the editor, which saves and ends; the terminal is
+// back in its normal mode for the shell that started qnstart.
+TEST_F(EditorEndTest, TheLauncherKilledLeavesTheTextSavedAndNoEditorRunning) {
+    ASSERT_NO_FATAL_FAILURE(make_sample());
+    const auto session = type_into_sample(
+        {"/bin/sh", "-c", program_path("qnstart") + " QN; echo launcher gone; sleep 60"});
+    PtySession& s = *session;
+    const pid_t launcher = child_process(s.pid());
+    ASSERT_GT(launcher, 0);
+    const pid_t editor = child_process(launcher);
+    ASSERT_GT(editor, 0);
+    kill(launcher, SIGKILL);
+    // The shell may write before the editor leaves the alternate screen, so it is looked for
+    // in what was written.
+    ASSERT_TRUE(s.waitFor([&] { return s.output().find("launcher gone") != std::string::npos; }));
+    ASSERT_TRUE(s.waitFor([&] {
+        const char state = process_state(editor);
+        return state == 0 || state == 'Z';
+    })) << "qnmain still running";
+    ASSERT_TRUE(s.waitFor([&] { return !s.altScreen(); }));
+    const termios modes = s.terminalModes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    expect_kept_and_sound();
+}
+
+}  // namespace
+}  // namespace qn::e2e
