@@ -181,6 +181,13 @@ void LoopRun::textRoute(const KeyEvent& key) {
     switch (action.kind) {
         case TextKeyAction::Nothing:
             return;
+        case TextKeyAction::Command: {
+            MenuCommandCode code = action.code;
+            context_.console().showCursor(false);
+            dispatch(code);
+            followUp(code);
+            return;
+        }
         case TextKeyAction::Navigate:
             state_.pendingNavigation = PENDING_NAVIGATION;
             runPendingNavigation(action.code);

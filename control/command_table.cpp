@@ -2,6 +2,7 @@
 
 #include "control/later_commands.h"
 #include "control/loop_run.h"
+#include "text/spell_commands.h"
 #include "tree/check_links.h"
 #include "tree/link_commands.h"
 
@@ -23,6 +24,16 @@ CommandOutcome find_in_branch(CommandContext& ctx) {
 }
 CommandOutcome replace_in_branch(CommandContext& ctx) {
     return find_word(ctx, FindMode::Replace);
+}
+
+CommandOutcome check_record_spelling(CommandContext& ctx) {
+    return spell_check(ctx, SpellFrom::RecordStart);
+}
+CommandOutcome check_spelling_from_cursor(CommandContext& ctx) {
+    return spell_check(ctx, SpellFrom::Cursor);
+}
+CommandOutcome correct_word(CommandContext& ctx) {
+    return spell_correct(ctx);
 }
 
 constexpr DirtyRule SET = DirtyRule::Set;
@@ -59,7 +70,9 @@ const CommandRow* find_command(MenuCommandCode code) {
          .command = import_record},
         {.code = CMD_EXPORT_ASCII, .command = export_ascii},
         {.code = CMD_RESTORE_RECORD, .command = restore_record},
-        {.code = CMD_SPELL_CORRECT, .writes = true},
+        {.code = CMD_SPELL_CORRECT, .writes = true, .needsRoom = true, .command = correct_word},
+        {.code = CMD_SPELL_CHECK, .command = check_record_spelling},
+        {.code = CMD_SPELL_CHECK_FROM_CURSOR, .command = check_spelling_from_cursor},
         // Files. CHECK LINKS adds the glyphs that are missing.
         {.code = CMD_SAVE, .writes = true, .step = &LoopRun::save},
         {.code = CMD_PRINT, .command = print_tree},

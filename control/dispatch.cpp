@@ -58,11 +58,11 @@ void LoopRun::dispatch(MenuCommandCode& code) {
 CommandContext LoopRun::commandContext() {
     EditorContext& c = context_;
     return CommandContext{
-        c.store(),      c.record(),        c.buffer(),          c.cursor(),       c.view(),
-        c.console(),    tools_.view,       tools_.screen,       tools_.engine,    tools_.path,
-        c.block(),      c.pickedLink(),    c.printCharacters(), c.textBlock,      c.deletedLines,
-        c.findWord,     c.replacementWord, c.files(),           c.printer(),      c.listDirectory,
-        c.documentName, state_.dirty,      state_.mayGrow,      state_.depthShown};
+        c.store(),       c.record(),        c.buffer(),          c.cursor(),     c.view(),
+        c.console(),     tools_.view,       tools_.screen,       tools_.engine,  tools_.path,
+        c.block(),       c.pickedLink(),    c.printCharacters(), c.textBlock,    c.deletedLines,
+        c.findWord,      c.replacementWord, c.spelling(),        c.files(),      c.printer(),
+        c.listDirectory, c.documentName,    state_.dirty,        state_.mayGrow, state_.depthShown};
 }
 
 void LoopRun::apply(const CommandOutcome& outcome, unsigned after) {

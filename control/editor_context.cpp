@@ -9,6 +9,7 @@
 #include "store/record_store.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"
+#include "text/spell_commands.h"
 #include "text/status_lines.h"
 #include "text/view_state.h"
 
@@ -23,6 +24,9 @@ struct EditorContext::Owned {
     ViewState view;
     PickedLink picked;
     PrintCharacters printCharacters;  // defaults at every start, as each run builds a context
+    // The dictionary is loaded at the first spelling command, the user's words from the folder
+    // the editor runs in.
+    std::unique_ptr<Spelling> spelling;
 };
 
 EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& printer,
@@ -32,10 +36,19 @@ EditorContext::EditorContext(Console& console, HandoffBlock& block, Printer& pri
       printer_(printer),
       files_(files),
       owned_(std::make_unique<Owned>(files)) {
+    owned_->spelling = std::make_unique<Spelling>(files, process_environment(), USER_WORDS_FILE);
     helpSearchList = help_search_dirs();
 }
 
 EditorContext::~EditorContext() = default;
+
+Spelling& EditorContext::spelling() {
+    return *owned_->spelling;
+}
+
+void EditorContext::setSpelling(std::unique_ptr<Spelling> spelling) {
+    owned_->spelling = std::move(spelling);
+}
 
 PrintCharacters& EditorContext::printCharacters() {
     return owned_->printCharacters;

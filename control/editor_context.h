@@ -23,6 +23,7 @@ struct ViewState;
 struct HandoffBlock;
 struct PickedLink;
 struct PrintCharacters;
+class Spelling;
 
 struct EditorContext {
   public:
@@ -48,6 +49,9 @@ struct EditorContext {
     ViewState& view();
     PickedLink& pickedLink();
     PrintCharacters& printCharacters();
+    // SPELL CHECK and SPELL CORRECT's speller; tests may put one over a dictionary of theirs.
+    Spelling& spelling();
+    void setSpelling(std::unique_ptr<Spelling> spelling);
 
     // ColourMode (0 colour, 1 monochrome adapter, 2 black and white); the console draws with it.
     int colourMode() const;

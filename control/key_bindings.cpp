@@ -12,6 +12,9 @@ constexpr std::uint8_t SCAN_H = 0x23;
 TextKeyAction navigate(MenuCommandCode code) {
     return {TextKeyAction::Navigate, code, 0, false};
 }
+TextKeyAction command(MenuCommandCode code) {
+    return {TextKeyAction::Command, code, 0, false};
+}
 TextKeyAction engineKey(int value, bool dirties = false) {
     return {TextKeyAction::EngineKey, CMD_NONE, value, dirties};
 }
@@ -32,9 +35,11 @@ TextKeyAction plainExtended(const KeyEvent& key) {
         case key::F8:
             return navigate(CMD_COLOR_BW);
         case key::F5:
+            return command(CMD_SPELL_CHECK_FROM_CURSOR);
         case key::F6:
+            return command(CMD_SPELL_CHECK);
         case key::F7:
-            return {};
+            return command(CMD_SPELL_CORRECT);
         case key::F10:
             return engineKey(KEY_VALUE_TEXT_START);
         case key::DEL:

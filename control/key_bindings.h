@@ -31,8 +31,9 @@ CommandKeyAction command_key_action(const KeyEvent& key);
 
 struct TextKeyAction {
     enum Kind {
-        Nothing,     // F5-F7
+        Nothing,
         Navigate,    // F1-F4, F8, Shift+arrows: `code` runs in the follow-up
+        Command,     // F5-F7: `code` is dispatched as the menu's commands are
         EngineKey,   // `value` to the engine's key entry; `dirties` for Del
         Character,   // `value` to the character entry (only while the record may grow, or
                      // always for Backspace)

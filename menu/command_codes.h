@@ -51,11 +51,13 @@ inline constexpr MenuCommandCode CMD_PREV_RECORD = 43;        // Shift+Left, NAV
 inline constexpr MenuCommandCode CMD_NEXT_RECORD = 44;        // Shift+Right, NAVIGATE
 inline constexpr MenuCommandCode CMD_CHANGE_DIRECTORY = 45;   // MODE
 inline constexpr MenuCommandCode CMD_HELP_MODES_SEARCH = 46;  // section 6
-inline constexpr MenuCommandCode CMD_SPELL_CORRECT = 47;      // TEXT, no action yet
-inline constexpr MenuCommandCode CMD_NONE = 80;               // an Alt key without a command
-inline constexpr MenuCommandCode CMD_SPELL_CHECK = 99;        // TEXT, no action yet
-inline constexpr MenuCommandCode CMD_LEAVE_EDITOR = 100;      // FILE EXIT
-inline constexpr MenuCommandCode CMD_MENU_ESCAPE = -8;        // the menu was left with Esc
+inline constexpr MenuCommandCode CMD_SPELL_CORRECT = 47;      // F7, TEXT
+// F5: SPELL CHECK from the cursor instead of the record's start; no menu item has it.
+inline constexpr MenuCommandCode CMD_SPELL_CHECK_FROM_CURSOR = 98;
+inline constexpr MenuCommandCode CMD_NONE = 80;           // an Alt key without a command
+inline constexpr MenuCommandCode CMD_SPELL_CHECK = 99;    // F6, TEXT
+inline constexpr MenuCommandCode CMD_LEAVE_EDITOR = 100;  // FILE EXIT
+inline constexpr MenuCommandCode CMD_MENU_ESCAPE = -8;    // the menu was left with Esc
 
 // Reduced menu (file list): the file list's own numbering.
 inline constexpr MenuCommandCode LIST_CMD_EXIT = 1;

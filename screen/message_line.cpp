@@ -115,6 +115,13 @@ int showMessage(Console& console, std::string_view text, int kind) {
     }
 }
 
+void showPrompt(Console& console, std::string_view text) {
+    const std::string line = padded(std::string(text));
+    console.paint(line, 2, FIRST_COLUMN, console.pickBackground(5, 0), console.pick(15, 7),
+                  RowBase::Screen);
+    highlightKeyNames(console, line, 2);
+}
+
 void showError(Console& console, std::string_view text) {
     console.paint(padded(keepKeyNames(capitals(text))), 2, FIRST_COLUMN,
                   console.pickBackground(4, 0), console.pick(15, 15), RowBase::Screen);

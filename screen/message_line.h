@@ -31,6 +31,10 @@ std::string messageLineText(std::string_view text, int kind);
 // others return 0 at once. Kind 4 is flushed to the screen before returning.
 int showMessage(Console& console, std::string_view text, int kind);
 
+// A prompt on the message line as it stands, small letters kept (words the user chooses among),
+// with its key names highlighted as a message's are; no wait.
+void showPrompt(Console& console, std::string_view text);
+
 // The error line: the message in capitals in the alarm colours, then any key.
 void showError(Console& console, std::string_view text);
 

@@ -36,6 +36,7 @@ namespace qn {
 class Console;
 class FileSystem;
 class Printer;
+class Spelling;
 
 // What the loop redraws after a command, least first; the loop does the largest one asked.
 enum class Redraw {
@@ -82,6 +83,7 @@ struct CommandContext {
     std::string& deletedLines;  // DELETE LINE / UNDELETE LINE; empty: none held
     std::string& findWord;
     std::string& replacementWord;
+    Spelling& spelling;  // SPELL CHECK and SPELL CORRECT: the speller, loaded when first used
 
     // Files and devices.
     FileSystem& files;

@@ -105,30 +105,8 @@ bool Search::escapePressed() {
     return false;
 }
 
-// The match's line at window row 1 and the cursor on the match, its bytes highlighted or not.
 void Search::showMatch(bool highlighted) {
-    CursorState& cursor = tools_.cursor;
-    RecordView& view = tools_.view;
-    cursor.row = 1;
-    settleCursor(buffer_, cursor);
-    view.paintLinesFrom(1, lineStartOffset(buffer_));
-    if (!highlighted) return;
-    const int fg = console_.pick(4, 0);
-    const int bg = console_.pick(7, 7);
-    int row = 1;
-    int position = cursorPosition(buffer_);
-    for (int i = 0; i < pattern_.length(); ++i) {
-        const std::uint8_t b = buffer_.byteAt(i);
-        const char ch = b == SOFT_BREAK ? ' ' : static_cast<char>(b);
-        if (row <= view.windowRows() && position <= LINE_WIDTH)
-            console_.paint(std::string_view(&ch, 1), row, position + 2, bg, fg, RowBase::Window);
-        if (b == SOFT_BREAK) {
-            ++row;
-            position = 1;
-        } else {
-            ++position;
-        }
-    }
+    showMatchAtCursor(tools_.view, tools_.cursor, pattern_.length(), highlighted);
 }
 
 void Search::replaceMatch() {
@@ -287,6 +265,31 @@ void runSearch(SearchTools& tools, const SearchWords& words, const SearchSetting
         drawPathLengthField(tools.view.console(), state);
         if (state.halfScreen())
             RecordScreen(tools.view, tools.store, tools.record).drawPathGlimpse(tools.path);
+    }
+}
+
+void showMatchAtCursor(RecordView& view, CursorState& cursor, int length, bool highlighted) {
+    EditBuffer& buffer = view.buffer();
+    Console& console = view.console();
+    cursor.row = 1;
+    settleCursor(buffer, cursor);
+    view.paintLinesFrom(1, lineStartOffset(buffer));
+    if (!highlighted) return;
+    const int fg = console.pick(4, 0);
+    const int bg = console.pick(7, 7);
+    int row = 1;
+    int position = cursorPosition(buffer);
+    for (int i = 0; i < length; ++i) {
+        const std::uint8_t b = buffer.byteAt(i);
+        const char ch = b == SOFT_BREAK ? ' ' : static_cast<char>(b);
+        if (row <= view.windowRows() && position <= LINE_WIDTH)
+            console.paint(std::string_view(&ch, 1), row, position + 2, bg, fg, RowBase::Window);
+        if (b == SOFT_BREAK) {
+            ++row;
+            position = 1;
+        } else {
+            ++position;
+        }
     }
 }
 

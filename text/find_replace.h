@@ -73,6 +73,10 @@ struct SearchSettings {
 // record began, with its line at window row 1.
 bool findOrReplace(SearchTools& tools, SearchWords& words, bool replace);
 
+// The cursor's line at window row 1, the cursor on the first of `length` bytes, those bytes
+// highlighted as a match is or painted plainly again.
+void showMatchAtCursor(RecordView& view, CursorState& cursor, int length, bool highlighted);
+
 // The search itself, for settings already asked.
 void runSearch(SearchTools& tools, const SearchWords& words, const SearchSettings& settings);
 

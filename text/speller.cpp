@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/file_system.h"
 
@@ -20,24 +21,23 @@ std::optional<std::string> locale_language(const std::string& locale) {
     return language;
 }
 
-bool is_file(FileSystem& files, const std::string& path) {
-    FileStatus status;
-    return files.stat(path, status) == 0 && status.type == FileType::REGULAR;
+bool is_file(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
-// Converts between two encodings; nothing when a character has no place in the target.
-std::optional<std::string> convert(const char* to, const char* from, std::string_view text) {
-    iconv_t cd = iconv_open(to, from);
+// Converts with an open descriptor; nothing when a character has no place in the target.
+std::optional<std::string> convert(iconv_t cd, std::string_view text) {
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
     std::string in(text);
     std::string out(text.size() * 4 + 4, '\0');
     char* inPtr = in.data();
     char* outPtr = out.data();
     std::size_t inLeft = in.size();
     std::size_t outLeft = out.size();
-    const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (done == static_cast<std::size_t>(-1)) return std::nullopt;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;
 }
@@ -85,15 +85,14 @@ std::vector<std::string> dictionary_folders(const EnvironmentReader& env) {
     return folders;
 }
 
-std::optional<DictionaryFiles> find_dictionary(FileSystem& files,
-                                               const std::vector<std::string>& names,
+std::optional<DictionaryFiles> find_dictionary(const std::vector<std::string>& names,
                                                const std::vector<std::string>& folders) {
     for (const std::string& name : names) {
         // A name is a file name, never a path: a setting must not lead elsewhere.
         if (name.find('/') != std::string::npos || name.starts_with('.')) continue;
         for (const std::string& folder : folders) {
             const std::string base = folder + "/" + name;
-            if (is_file(files, base + ".aff") && is_file(files, base + ".dic"))
+            if (is_file(base + ".aff") && is_file(base + ".dic"))
                 return DictionaryFiles{name, base + ".aff", base + ".dic"};
         }
     }
@@ -102,15 +101,20 @@ std::optional<DictionaryFiles> find_dictionary(FileSystem& files,
 
 Speller::Speller(FileSystem& files, std::unique_ptr<Hunspell> hunspell, std::string userWordsPath)
     : files_(files), hunspell_(std::move(hunspell)), userWordsPath_(std::move(userWordsPath)) {
+    // Hunspell names its encodings as iconv does (UTF-8, ISO8859-1, KOI8-R...).
     const std::string encoding = hunspell_->get_dict_encoding();
-    utf8_ = encoding == "UTF-8" || encoding == "utf-8" || encoding == "UTF8";
+    toDictionary_ = iconv_open(encoding.c_str(), RECORD_ENCODING);
+    fromDictionary_ = iconv_open(RECORD_ENCODING, encoding.c_str());
 }
 
-Speller::~Speller() = default;
+Speller::~Speller() {
+    for (iconv_t cd : {toDictionary_, fromDictionary_})
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+}
 
 std::unique_ptr<Speller> Speller::open(FileSystem& files, const DictionaryFiles& dictionary,
                                        std::string userWordsPath) {
-    if (!is_file(files, dictionary.affix) || !is_file(files, dictionary.words)) return nullptr;
+    if (!is_file(dictionary.affix) || !is_file(dictionary.words)) return nullptr;
     auto hunspell = std::make_unique<Hunspell>(dictionary.affix.c_str(), dictionary.words.c_str());
     std::unique_ptr<Speller> speller(
         new Speller(files, std::move(hunspell), std::move(userWordsPath)));
@@ -143,11 +147,11 @@ void Speller::read_user_words() {
 }
 
 std::optional<std::string> Speller::to_dictionary(std::string_view word) const {
-    return convert(utf8_ ? "UTF-8" : hunspell_->get_dict_encoding().c_str(), RECORD_ENCODING, word);
+    return convert(toDictionary_, word);
 }
 
 std::optional<std::string> Speller::from_dictionary(std::string_view word) const {
-    return convert(RECORD_ENCODING, utf8_ ? "UTF-8" : hunspell_->get_dict_encoding().c_str(), word);
+    return convert(fromDictionary_, word);
 }
 
 bool Speller::known(std::string_view word) const {

@@ -5,6 +5,8 @@
 // first spelling command and keeps it for the run.
 #pragma once
 
+#include <iconv.h>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,15 +40,16 @@ std::vector<std::string> dictionary_names(const EnvironmentReader& env);
 // The folders Hunspell dictionaries usually live in: those of DICPATH, the user's own, then the
 // system's.
 std::vector<std::string> dictionary_folders(const EnvironmentReader& env);
-// The first name of `names` whose .aff and .dic both stand in one of `folders`.
-std::optional<DictionaryFiles> find_dictionary(FileSystem& files,
-                                               const std::vector<std::string>& names,
+// The first name of `names` whose .aff and .dic both stand in one of `folders`. Hunspell reads
+// them itself, from the system's disk, so that is where they are looked for.
+std::optional<DictionaryFiles> find_dictionary(const std::vector<std::string>& names,
                                                const std::vector<std::string>& folders);
 
 class Speller {
   public:
-    // The speller over the dictionary, with the user's words read from `userWordsPath` (a
-    // missing file is an empty list). Nothing when the dictionary cannot be loaded.
+    // The speller over the dictionary, with the user's words read through `files` from
+    // `userWordsPath` (a missing file is an empty list). Nothing when the dictionary cannot be
+    // loaded.
     static std::unique_ptr<Speller> open(FileSystem& files, const DictionaryFiles& dictionary,
                                          std::string userWordsPath);
     ~Speller();
@@ -71,7 +74,8 @@ class Speller {
 
     FileSystem& files_;
     std::unique_ptr<Hunspell> hunspell_;
-    bool utf8_ = true;  // the dictionary's encoding; else ISO 8859-1
+    iconv_t toDictionary_;  // code page 437 to the dictionary's encoding
+    iconv_t fromDictionary_;
     std::string userWordsPath_;
     std::set<std::string, std::less<>> userWords_;
     std::set<std::string, std::less<>> ignored_;

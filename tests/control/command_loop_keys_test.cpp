@@ -81,8 +81,9 @@ TEST(CommandLoopKeys, TextRouteKeysBecomeNavigationEngineKeysOrCharacters) {
         {"F3", KIND_PLAIN, key::F3, TextKeyAction::Navigate, CMD_STATUS_LINE, false},
         {"F4", KIND_PLAIN, key::F4, TextKeyAction::Navigate, CMD_FULL_HALF_SCREEN, false},
         {"F8", KIND_PLAIN, key::F8, TextKeyAction::Navigate, CMD_COLOR_BW, false},
-        {"F5", KIND_PLAIN, key::F5, TextKeyAction::Nothing, 0, false},
-        {"F7", KIND_PLAIN, key::F7, TextKeyAction::Nothing, 0, false},
+        {"F5", KIND_PLAIN, key::F5, TextKeyAction::Command, CMD_SPELL_CHECK_FROM_CURSOR, false},
+        {"F6", KIND_PLAIN, key::F6, TextKeyAction::Command, CMD_SPELL_CHECK, false},
+        {"F7", KIND_PLAIN, key::F7, TextKeyAction::Command, CMD_SPELL_CORRECT, false},
         {"F10", KIND_PLAIN, key::F10, TextKeyAction::EngineKey, 0x37, false},
         {"Del", KIND_PLAIN, key::DEL, TextKeyAction::EngineKey, 0x53, true},
         {"F9", KIND_PLAIN, key::F9, TextKeyAction::EngineKey, 0x43, false},
@@ -106,7 +107,8 @@ TEST(CommandLoopKeys, TextRouteKeysBecomeNavigationEngineKeysOrCharacters) {
     for (const Case& c : cases) {
         const TextKeyAction a = text_key_action(keyOf(c.kind, c.code));
         EXPECT_EQ(a.kind, c.action) << c.name;
-        const int got = a.kind == TextKeyAction::Navigate ? a.code : a.value;
+        const bool coded = a.kind == TextKeyAction::Navigate || a.kind == TextKeyAction::Command;
+        const int got = coded ? a.code : a.value;
         if (c.action != TextKeyAction::Nothing) {
             EXPECT_EQ(got, c.codeOrValue) << c.name;
         }

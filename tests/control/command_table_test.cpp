@@ -15,10 +15,8 @@ namespace {
 TEST(CommandTable, EveryFullMenuItemHasOneRowWithAHandler) {
     for (const MenuHeading& heading : heading_table(MenuKind::Full).headings) {
         for (const MenuItem& item : heading.pulldown) {
-            // EXIT leaves the loop before the dispatcher; the spelling items are not built yet.
-            if (item.code == CMD_LEAVE_EDITOR || item.code == CMD_SPELL_CHECK ||
-                item.code == CMD_SPELL_CORRECT)
-                continue;
+            // EXIT leaves the loop before the dispatcher.
+            if (item.code == CMD_LEAVE_EDITOR) continue;
             const CommandRow* row = find_command(item.code);
             ASSERT_NE(row, nullptr) << item.name;
             EXPECT_EQ(row->code, item.code) << item.name;

@@ -101,7 +101,7 @@ class SpellerTest : public ::testing::Test {
         return s.str();
     }
     std::unique_ptr<Speller> open() {
-        const auto dictionary = find_dictionary(files_, {"missing", "tiny"}, {(dir_ / "dicts")});
+        const auto dictionary = find_dictionary({"missing", "tiny"}, {(dir_ / "dicts")});
         EXPECT_TRUE(dictionary.has_value());
         return Speller::open(files_, *dictionary, (dir_ / USER_WORDS_FILE).string());
     }
@@ -160,7 +160,7 @@ TEST_F(SpellerTest, TheWordListIsNeverWrittenThroughASymbolicLink) {
 }
 
 TEST_F(SpellerTest, NoDictionaryFoundByAnyName) {
-    EXPECT_FALSE(find_dictionary(files_, {"xx_YY", "../dicts/tiny"}, {dir_ / "dicts"}));
+    EXPECT_FALSE(find_dictionary({"xx_YY", "../dicts/tiny"}, {dir_ / "dicts"}));
     EXPECT_FALSE(Speller::open(files_, {"gone", "/nonexistent.aff", "/nonexistent.dic"}, ""));
 }
 

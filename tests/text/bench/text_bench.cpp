@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "store/store_types.h"
@@ -13,6 +14,8 @@
 #include "text/editing_engine.h"
 #include "text/line_walk.h"
 #include "text/record_text.h"
+#include "text/spell_words.h"
+#include "text/speller.h"
 
 namespace qn {
 namespace {
@@ -116,6 +119,32 @@ void BM_TypeIntoAFullLine(benchmark::State& state) {
     state.counters["cells_changed_per_key"] = cells;
 }
 BENCHMARK(BM_TypeIntoAFullLine)->Arg(500)->Arg(5000)->Arg(15000)->Iterations(2000);
+
+// A spelling check of a full record whose words are all known: the words found, each looked up.
+// The dictionary is the system's (loaded once, outside the timing).
+void BM_SpellCheckAFullRecordOfKnownWords(benchmark::State& state) {
+    PosixFileSystem files;
+    const auto dictionary = find_dictionary({"en_US"}, dictionary_folders(process_environment()));
+    if (!dictionary) {
+        state.SkipWithError("no en_US dictionary");
+        return;
+    }
+    const auto speller = Speller::open(files, *dictionary, "/nonexistent/COMMON.QNF");
+    const std::string body = bodyOf(15000);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(body.data()),
+                                              body.size());
+    int unknown = 0;
+    for (auto _ : state) {
+        unknown = 0;
+        for (const SpellWord& w : spell_words(bytes))
+            if (!speller->known(body.substr(static_cast<std::size_t>(w.offset),
+                                            static_cast<std::size_t>(w.length))))
+                ++unknown;
+    }
+    state.counters["unknown_words"] = unknown;
+    state.counters["words"] = static_cast<double>(spell_words(bytes).size());
+}
+BENCHMARK(BM_SpellCheckAFullRecordOfKnownWords)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qn
