@@ -16,12 +16,6 @@ namespace qn {
 
 namespace {
 
-constexpr std::string_view ALREADY_EXISTS = " File already exists!   Press [Enter].";
-constexpr std::string_view OPEN_EXISTING =
-    " File already exists, do you want it opened [Y]es or [N]o? ";
-constexpr std::string_view COULD_NOT_OPEN = " Could not create file!          Press [Enter]";
-constexpr std::string_view COULD_NOT_CREATE = " Could not create file!   Press [Enter].";
-
 // The list's path line and first names must not show through until the editor screen is drawn.
 void clear_upper_rows(Console& con) {
     const std::string blank(SCREEN_COLUMNS, ' ');

@@ -26,12 +26,6 @@ constexpr std::string_view HELP_LINE_MENU =
 constexpr std::string_view HELP_LINE_IMPORT =
     "Use the arrow keys to move around, [Enter] to select, and [Esc] to escape.  ";
 constexpr std::string_view TITLE_LINE = "QUILLNEST!  Ver 1.0      Documents as trees of records";
-constexpr std::string_view NO_FILES =
-    "THERE ARE NO FILES ON THIS DIRECTORY PRESS [ESC] TO CONTINUE. ";
-constexpr std::string_view MISSING_INDEX =
-    "Missing a .idx file, one must be rebuilt using IDX_MEND.    Press [Enter]";
-constexpr std::string_view DELETE_QUESTION =
-    " Do you want to Delete the highlighted file [Y]es or [N]o?";
 constexpr int NAME_WIDTH = LIST_COLUMN_WIDTH - 2;  // longer names are shown cut, opened whole
 constexpr int LAST_NAME_COLUMN = SCREEN_COLUMNS - 1;
 constexpr int BAND_FIRST_ROW = 23;  // the band below the grid: rows 23-25, columns 1-78
@@ -39,9 +33,6 @@ constexpr int BAND_WIDTH = 78;
 constexpr int FULL_NAME_ROW = 24;
 constexpr int FULL_NAME_COLUMN = 7;
 constexpr int PAGE_LABEL_WIDTH = 16;  // "page 999 of 999", right-aligned at the band's end
-constexpr std::string_view CANNOT_READ = "This directory cannot be read: ";
-constexpr std::string_view CANNOT_READ_KEYS = "PRESS [ESC] TO CONTINUE.";
-constexpr std::string_view NOT_ALL_READ = "Not all of this directory could be read: ";
 
 // A name as it fits `width` cells: cut names end in '~', so that they are not taken for whole
 // ones.

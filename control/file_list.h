@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace qn {
 
@@ -23,6 +24,22 @@ inline constexpr int LIST_CREATE = 4;
 inline constexpr int LIST_CHANGED = 5;  // list directory or colours changed
 inline constexpr int LIST_CHOSEN = 13;
 inline constexpr int LIST_ESCAPED = 27;  // mode 2 only
+
+// What the list and its dialogs tell the user.
+inline constexpr std::string_view NO_FILES =
+    "THERE ARE NO FILES ON THIS DIRECTORY PRESS [ESC] TO CONTINUE. ";
+inline constexpr std::string_view MISSING_INDEX =
+    "Missing a .idx file, one must be rebuilt using IDX_MEND.    Press [Enter]";
+inline constexpr std::string_view DELETE_QUESTION =
+    " Do you want to Delete the highlighted file [Y]es or [N]o?";
+inline constexpr std::string_view CANNOT_READ = "This directory cannot be read: ";
+inline constexpr std::string_view CANNOT_READ_KEYS = "PRESS [ESC] TO CONTINUE.";
+inline constexpr std::string_view NOT_ALL_READ = "Not all of this directory could be read: ";
+inline constexpr std::string_view ALREADY_EXISTS = " File already exists!   Press [Enter].";
+inline constexpr std::string_view OPEN_EXISTING =
+    " File already exists, do you want it opened [Y]es or [N]o? ";
+inline constexpr std::string_view COULD_NOT_OPEN = " Could not create file!          Press [Enter]";
+inline constexpr std::string_view COULD_NOT_CREATE = " Could not create file!   Press [Enter].";
 
 // Grid geometry.
 inline constexpr int LIST_ROWS = 18;

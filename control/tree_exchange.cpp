@@ -58,7 +58,7 @@ std::string without_directory(const std::string& name) {
 // copy that is refused or stopped before its first record takes the empty document away again,
 // so an export leaves a whole document or none.
 CommandOutcome export_tree(EditorContext& editor, CommandContext& ctx) {
-    const int levels = ask_levels(ctx.console, EXPORT_QUESTION, LevelForm::Export);
+    const int levels = ask_levels(ctx.console, EXPORT_TREE_QUESTION, LevelForm::Export);
     if (levels == 0) return {.redraw = Redraw::StatusLines};
     RecordStore& store = ctx.store;
     const RecordNumber source = ctx.record.number;
@@ -98,7 +98,7 @@ CommandOutcome export_tree(EditorContext& editor, CommandContext& ctx) {
 }
 
 CommandOutcome import_tree(EditorContext& editor, CommandContext& ctx) {
-    const int levels = ask_levels(ctx.console, IMPORT_QUESTION, LevelForm::Import);
+    const int levels = ask_levels(ctx.console, IMPORT_TREE_QUESTION, LevelForm::Import);
     if (levels == 0) return {.redraw = Redraw::StatusLines};
     RecordStore& store = ctx.store;
     std::string chosen;

@@ -12,9 +12,10 @@ namespace qn {
 
 struct EditorContext;
 
-inline constexpr std::string_view EXPORT_QUESTION =
+inline constexpr std::string_view EXPORT_TREE_QUESTION =
     "Do you want to EXPORT this branch [Y]es or [N]o?";
-inline constexpr std::string_view IMPORT_QUESTION = "Do you want to IMPORT a file [Y]es or [N]o?";
+inline constexpr std::string_view IMPORT_TREE_QUESTION =
+    "Do you want to IMPORT a file [Y]es or [N]o?";
 inline constexpr std::string_view LOWEST_LEVEL_MESSAGE =
     "The lowest value that can be entered is '1'.        Press [Enter]";
 // Not among the old texts: the chosen document could not be opened (damaged, unreadable).

@@ -13,9 +13,6 @@ namespace qn {
 
 namespace {
 
-constexpr std::string_view MISSING_FILE_MESSAGE =
-    "CAN NOT FIND THE HELPSELF.QNF FILE.     Press [Enter] to continue.";
-constexpr std::string_view LOADING_BANNER = "                       LOADING HELP PLEASE WAIT.";
 constexpr std::string_view INDEX_PROMPT =
     "  Press key in front of option to select, and press [0] to get to index.      ";
 constexpr int PAGE_FIRST_COLUMN = 2;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "screen/console.h"
@@ -12,6 +13,10 @@ namespace qn {
 
 class FileSystem;
 
+inline constexpr std::string_view MISSING_FILE_MESSAGE =
+    "CAN NOT FIND THE HELPSELF.QNF FILE.     Press [Enter] to continue.";
+inline constexpr std::string_view LOADING_BANNER =
+    "                       LOADING HELP PLEASE WAIT.";
 inline constexpr int HELP_SCROLL_LINES = 19;
 inline constexpr int HELP_FIRST_PAGE_ROW = 3;
 inline constexpr int HELP_LAST_PAGE_ROW = 24;

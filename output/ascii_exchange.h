@@ -17,7 +17,7 @@ class EditBuffer;
 class FileSystem;
 
 // The messages of both commands, as they stand.
-inline constexpr std::string_view EXPORT_QUESTION =
+inline constexpr std::string_view EXPORT_ASCII_QUESTION =
     " Do you want to EXPORT to ascii file [Y]es or [N]o?";
 inline constexpr std::string_view EXPORT_FILE_PROMPT = "Type file name:";
 inline constexpr std::string_view FILE_EXISTS_QUESTION =
@@ -33,7 +33,7 @@ inline constexpr std::string_view APPEND_DONE =
 inline constexpr std::string_view EXPORT_DONE =
     " Exporting to ASCII file complete.          Press [Enter].";
 
-inline constexpr std::string_view IMPORT_QUESTION =
+inline constexpr std::string_view IMPORT_ASCII_QUESTION =
     " Do you want to IMPORT text file to current record [Y]es or [N]o?";
 inline constexpr std::string_view IMPORT_RECORD_FULL =
     " Can't IMPORT file record is full.         Press [Enter]";

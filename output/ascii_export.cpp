@@ -101,7 +101,7 @@ Outcome export_to(Console& console, FileSystem& files, const std::string& name,
 
 void text_export(Console& console, FileSystem& files, const EditBuffer& buffer,
                  const PrintCharacters& characters, const ShowDocumentName& showDocumentName) {
-    if (showMessage(console, EXPORT_QUESTION, MESSAGE_YES_NO) != 'Y') return;
+    if (showMessage(console, EXPORT_ASCII_QUESTION, MESSAGE_YES_NO) != 'Y') return;
     const std::string text = buffer.text();
     std::string_view body = splitRecordText(text).body;
     if (body.size() > static_cast<std::size_t>(RECORD_TEXT_CAPACITY))

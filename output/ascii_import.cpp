@@ -52,7 +52,7 @@ void insert_before_line(RecordView& view, CursorState& cursor, const ImportedTex
 
 bool text_import(Console& console, FileSystem& files, RecordView& view, CursorState& cursor,
                  const ShowDocumentName& showDocumentName) {
-    if (showMessage(console, IMPORT_QUESTION, MESSAGE_YES_NO) != 'Y') return false;
+    if (showMessage(console, IMPORT_ASCII_QUESTION, MESSAGE_YES_NO) != 'Y') return false;
     const int room = RECORD_TEXT_CAPACITY - view.buffer().textLength();
     if (room <= 0) {
         showMessage(console, IMPORT_RECORD_FULL, MESSAGE_ENTER);

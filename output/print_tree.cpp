@@ -75,7 +75,7 @@ void print_tree(Console& console, RecordStore& store, Printer& printer,
     showBanner(console, PRINTING_BANNER);
     PrintoutWriter out(printer, characters, [&console] {
         if (!console.keyWaiting() || console.readKey().code != key::ESC) return true;
-        if (showMessage(console, CONTINUE_QUESTION, MESSAGE_YES_NO) == 'N') return false;
+        if (showMessage(console, CONTINUE_PRINTING_QUESTION, MESSAGE_YES_NO) == 'N') return false;
         showMessage(console, PRINTING_GOES_ON, MESSAGE_SHOW);
         return true;
     });

@@ -20,7 +20,7 @@ inline constexpr std::string_view PRINTING_BANNER =
     "                    PRINTING!          Press [Esc] to halt print!";
 inline constexpr std::string_view COVER_NOTICE =
     "    Now printing the Quillnest file print-out cover page.";
-inline constexpr std::string_view CONTINUE_QUESTION =
+inline constexpr std::string_view CONTINUE_PRINTING_QUESTION =
     "Do you want to continue printing [Y]es or [N]o?";
 inline constexpr std::string_view PRINTING_GOES_ON =
     "                    PRINTING!          Press [Esc] to halt print.  ";

@@ -100,7 +100,7 @@ bool Search::escapePressed() {
         if (!key.extended()) typedAhead_ = key;
         return false;
     }
-    if (ask(CONTINUE_QUESTION, MESSAGE_YES_NO) == 'N') return true;
+    if (ask(CONTINUE_SEARCH_QUESTION, MESSAGE_YES_NO) == 'N') return true;
     banner();
     return false;
 }
@@ -167,7 +167,7 @@ int Search::searchRecord() {
             from = 1;
         }
         if (asking()) {
-            if (ask(CONTINUE_QUESTION, MESSAGE_YES_NO) != 'Y') return result(true);
+            if (ask(CONTINUE_SEARCH_QUESTION, MESSAGE_YES_NO) != 'Y') return result(true);
             banner();
         }
     }

@@ -34,7 +34,7 @@ inline constexpr std::string_view NO_MATCH_MESSAGE =
     "  COULDN'T FIND A MATCH.          Press [Enter]";
 inline constexpr std::string_view REPLACE_QUESTION = "  Found match replace word [Y]es or [N]o?";
 inline constexpr std::string_view FIND_QUESTION = "  Found match continue search [Y]es or [N]o?";
-inline constexpr std::string_view CONTINUE_QUESTION = " Continue search [Y]es or [N]o?";
+inline constexpr std::string_view CONTINUE_SEARCH_QUESTION = " Continue search [Y]es or [N]o?";
 
 // The find word and the replacement word, kept between runs; the input lines start with them.
 struct SearchWords {
