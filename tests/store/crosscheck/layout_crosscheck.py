@@ -6,7 +6,7 @@
    slack, entries deleted but not compacted), must open in the store, load every record as
    written, pass `qndoc check`, and take changes that leave them as the layout wants them.
 2. A document the store makes (create, children, saves that grow and shrink, branch deletion
-   with compaction, branch moves) must equal, byte for byte after every step, what the layout
+   with compaction, branch moves, branches made at once as branch copies make them) must equal, byte for byte after every step, what the layout
    and the operations' rules give (store_model.py), and obey every rule of the layout.
 3. Both then take a seeded random walk of the same steps, checked the same way after each.
 
@@ -24,7 +24,7 @@ sys.dont_write_bytecode = True  # the modules beside this script stay as they ar
 
 from layout import (NEW_DATA, NEW_INDEX, NO_BLOCK, Document, child_numbers, record_text, verify,
                     write_document)
-from store_model import Model
+from store_model import BRANCH_END, Model
 
 
 class Failure(Exception):
@@ -154,6 +154,23 @@ class Session:
         kids.remove(number)
         self.save(parent, self.relink(parent, kids))
 
+    def graft(self, parent, bodies):
+        """A new last child of `parent` with one child of its own per further body, all made at
+        once as a branch copy makes them, then linked from `parent`."""
+        top = self.model.header()[0] + 1
+        kids = list(range(top + 1, top + len(bodies)))
+        p, depth = self.model.position(parent, BRANCH_END)
+        records = [(parent, depth + 1, record_text(kids, bodies[0]))]
+        records += [(top, depth + 2, record_text([], b)) for b in bodies[1:]]
+        answer = self.ask("append %d %s" % (p, " ".join("%d %d %s" % (q, d, t.hex())
+                                                          for q, d, t in records)))
+        expect(answer == "0", "append under %d: %s" % (parent, answer))
+        self.model.append(p, records)
+        for k, (_, _, text) in enumerate(records):
+            self.texts[top + k] = text
+        self.save(parent, self.relink(parent, self.kids(parent) + [top]))
+        return top
+
     def move(self, moved, old_parent, new_parent, k):
         answer = int(self.ask("move %d %d %d" % (moved, new_parent, k)))
         want = self.model.move(moved, new_parent, k, self.texts[new_parent])
@@ -194,9 +211,13 @@ def random_walk(s, seed, steps, fresh_growth):
                 s.child(p, rnd.randint(1, len(s.kids(p)) + 1), body(b"w", rnd.choice(lengths)))
         elif op < 0.65:
             s.set_body(rnd.choice(live), body(b"s", rnd.choice(lengths)))
-        elif op < 0.8 and len(live) > 1:
+        elif op < 0.72 and len(live) > 1:
             n = rnd.choice(live[1:])
             s.delete(n, parents[n])
+        elif op < 0.8:
+            p = rnd.choice(live)
+            if s.model.level(p) < 19:  # the graft's children land one level deeper
+                s.graft(p, [body(b"g", rnd.choice(lengths)) for _ in range(rnd.randint(1, 4))])
         elif len(live) > 1:
             moved, to = rnd.choice(live[1:]), rnd.choice(live)
             s.move(moved, parents[moved], to, rnd.randint(0, len(s.kids(to))))
@@ -246,6 +267,9 @@ def store_made(driver, qndoc, tmp):
     s.delete(fan[0], b)
     s.set_body(fan[1], body(b"fan", 1400))
     s.check("more deletions and a new child", True)
+    s.graft(c, [body(b"g", 14500), b"", body(b"g", 956), body(b"g", 445)])
+    s.graft(fan[1], [body(b"g", 10)] + [body(b"g", 30)] * 30)  # over page boundaries
+    s.check("branches made at once", True)
     random_walk(s, 1, 80, True)
     s.close()
 

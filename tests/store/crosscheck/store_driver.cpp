@@ -9,6 +9,7 @@
 //   reparent NUMBER PARENT            the record's parent field and index entry rewritten
 //   delete NUMBER                     the record's branch deleted as branch deletion does it
 //   move MOVED NEW_PARENT K           the answer of move_branch_in_map
+//   append POSITION (PARENT DEPTH HEX)...  records made at once (append_records): its answer
 //   find NUMBER                       the entry index or -1, then the first block
 //   level NUMBER                      record_level
 //   keys                              the page-key table up to its closing 0
@@ -88,6 +89,17 @@ class Driver {
             return std::to_string(
                 store_.move_branch_in_map(OPEN_SLOT, RecordNumber(b), RecordNumber(a), k,
                                           std::span<const std::uint8_t>(buf().text)));
+        }
+        if (command == "append" && in >> k) {
+            std::vector<std::string> texts;
+            std::vector<NewRecord> records;
+            int depth = 0;
+            while (in >> a >> depth >> text) {
+                texts.push_back(text == "-" ? "" : unhex(text));
+                records.push_back({RecordNumber(a), depth, {}});
+            }
+            for (std::size_t i = 0; i < records.size(); ++i) records[i].text = texts[i];
+            return std::to_string(store_.append_records(OPEN_SLOT, MapPosition(k), records));
         }
         if (command == "find" && in >> a) {
             IndexEntry entry;

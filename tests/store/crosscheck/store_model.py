@@ -196,6 +196,30 @@ class Model:
             self.write_item(p, (number, depth, len(chain) + 1))
         return full
 
+    def append(self, p, records):
+        """Records (parent, depth, text) made at once at tree-map place p, numbered after the
+        highest: each takes its first block and then its continuation blocks lowest first, and
+        its blocks are written whole, zeros after the text's NUL."""
+        highest, last, m = self.header()
+        items, entries = [], []
+        for k, (parent, depth, text) in enumerate(records):
+            text, number = text[:MAX_TEXT], highest + 1 + k
+            first = self.take_block(0)
+            chain = [self.take_block(1) for _ in range(blocks_for(len(text)) - 1)]
+            self.grow_to(max([first] + chain))
+            stream = text + b"\0"
+            listed = b"".join(be16(b) for b in chain) + bytes(2 * (LIST_ENTRIES - len(chain)))
+            head = bytes([LIVE]) + listed + be32(number) + be32(parent) + stream[:FIRST_TEXT]
+            put(self.dat, first * BLOCK, head.ljust(BLOCK, b"\0"))
+            for i, b in enumerate(chain):
+                part = stream[FIRST_TEXT + NEXT_TEXT * i:FIRST_TEXT + NEXT_TEXT * (i + 1)]
+                put(self.dat, b * BLOCK, (b"\0" + part).ljust(BLOCK, b"\0"))
+            items.append((number, depth, 1 + len(chain)))
+            entries.append(be32(number) + be32(parent) + be16(first))
+        self.insert_items(p, items)
+        put(self.idx, self.entries_at() + ENTRY * (last + 1), b"".join(entries) + bytes(ENTRY))
+        self.set_header(highest + len(records), last + len(records), m + len(records))
+
     def reparent(self, number, parent, text):
         self.save(number, text, parent)
         e, (_, _, first) = self.entry_index(number)
