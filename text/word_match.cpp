@@ -1,11 +1,32 @@
 #include "text/word_match.h"
 
+#include <utility>
+
 #include "text/record_text.h"
 
 namespace qn {
 
+namespace {
+
+// The small letters of code page 437 whose capitals it holds too, each with its capital.
+constexpr std::pair<std::uint8_t, std::uint8_t> CP437_CASE_PAIRS[] = {
+    {0x82, 0x90},  // é É
+    {0x81, 0x9A},  // ü Ü
+    {0xA4, 0xA5},  // ñ Ñ
+    {0x87, 0x80},  // ç Ç
+    {0x86, 0x8F},  // å Å
+    {0x84, 0x8E},  // ä Ä
+    {0x94, 0x99},  // ö Ö
+    {0x91, 0x92},  // æ Æ
+};
+
+}  // namespace
+
 std::uint8_t capitalOf(std::uint8_t b) {
-    return b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 'a' + 'A') : b;
+    if (b >= 'a' && b <= 'z') return static_cast<std::uint8_t>(b - 'a' + 'A');
+    for (const auto& [small, capital] : CP437_CASE_PAIRS)
+        if (b == small) return capital;
+    return b;
 }
 
 WordPattern::WordPattern(std::string_view word, bool caseSensitive)

@@ -2,7 +2,8 @@
 // matches a SOFT_BREAK, so words split by word wrap are found; a HARD_BREAK matches nothing, so a
 // match never crosses a line end the user typed. Without case sensitivity the word is compared
 // in capitals and a small letter of the text matches its capital. Matches need not be whole
-// words.
+// words. Besides a-z, the code page 437 letters that have both cases there match their
+// capitals.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class WordPattern {
     bool caseSensitive_;
 };
 
-// The capital of a small letter; every other byte as it is.
+// The capital of a small letter, a-z and the code page 437 letters with both cases there (é, ü,
+// ñ, ç, å, ä, ö, æ); every other byte as it is.
 std::uint8_t capitalOf(std::uint8_t b);
 
 }  // namespace qn

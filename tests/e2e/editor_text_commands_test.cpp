@@ -86,6 +86,9 @@ TEST(EditorTextCommandsTest, ABlockMovesBetweenRecordsAndAWordIsReplacedOverTheB
     ASSERT_TRUE(s.waitFor([&] {
         return lower_file(dir / "guide.dat").find("record") == std::string::npos;
     })) << s.screenText();
+    // The walk has ended when the status line is back: a key typed while it runs is its own.
+    ASSERT_TRUE(s.waitFor([&] { return s.rowText(2).find("[Esc]-To Menu") != std::string::npos; }))
+        << s.screenText();
 
     s.send("\x06");  // Ctrl+F: the menu at FILE, then EXIT
     ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();

@@ -61,6 +61,13 @@ TEST(WordPatternTest, CaseAndLineEndsDecideAMatch) {
         {" words", false, "two"s + SOFT + "words", true},
         {"cat", false, "concatenate", true},  // not only whole words
         {"ends", false, "it end", false},     // never past the end of the text
+        // Code page 437 letters with both cases: CAFÉ finds café, and the other way round.
+        {"CAF\x90", false, "un caf\x82", true},
+        {"caf\x82", false, "UN CAF\x90", true},
+        {"caf\x82", true, "un CAF\x90", false},
+        {"\x81\xA4\x87\x86\x84\x94\x91", false, "\x9A\xA5\x80\x8F\x8E\x99\x92", true},
+        {"\x9A\xA5\x80\x8F\x8E\x99\x92", false, "\x81\xA4\x87\x86\x84\x94\x91", true},
+        {"\xE1", false, "SS", false},  // ß has no capital of its own
     };
     auto record = std::make_unique<RecordBuffer>();
     EditBuffer buffer{record->text};
