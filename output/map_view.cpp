@@ -32,6 +32,10 @@ class MapView {
         for (;;) {
             const KeyEvent key = console_.readKey();
             if (key.code == key::ESC) break;
+            if (key.ch == 'r' || key.ch == 'R') {
+                showReferrers();
+                continue;
+            }
             if (children_.empty()) continue;
             if (key.code == key::RIGHT && first_ + 3 <= childCount()) {
                 first_ += 3;
@@ -130,6 +134,35 @@ class MapView {
             if (next == top) continue;
             top = next;
             screen_.scrolledChild(selected_, lines, top);
+        }
+        screen_.drawLowerFrame();
+        drawChildren();
+    }
+
+    // R: the records whose cross-references lead here, in a box over the child windows, until
+    // Esc.
+    void showReferrers() {
+        const std::vector<RecordNumber> found =
+            store_.records_referring_to(OPEN_SLOT, record_.number);
+        std::vector<std::string> lines;
+        const std::size_t room =
+            found.size() > MAP_WINDOW_ROWS ? MAP_WINDOW_ROWS - 1 : found.size();
+        auto head = std::make_unique<RecordBuffer>();
+        for (std::size_t i = 0; i < room; ++i) {
+            std::string line = std::to_string(found[i].value);
+            line.resize(std::max<std::size_t>(line.size() + 2, 8), ' ');
+            if (store_.load_record_head(found[i], *head) == 0) {
+                std::size_t start = 0;
+                line += line_around(splitRecordText(head->textView()).body, 0, start);
+            }
+            lines.push_back(line.substr(0, 76));
+        }
+        if (room < found.size())
+            lines.push_back("and " + std::to_string(found.size() - room) + " more");
+        if (found.empty()) lines.emplace_back(NO_REFERRERS);
+        screen_.listBox(REFERRERS_TITLE, lines);
+        console_.showCursor(false);
+        while (console_.readKey().code != key::ESC) {
         }
         screen_.drawLowerFrame();
         drawChildren();

@@ -19,6 +19,10 @@ inline constexpr std::string_view MAP_HELP_1 =
 inline constexpr std::string_view MAP_HELP_2 =
     "Hit [tab] key to select child and [PgUp]/[PgDn] to scroll.";
 
+inline constexpr std::string_view REFERRERS_TITLE =
+    " CROSS-REFERENCES TO THIS RECORD, [Esc] to close ";
+inline constexpr std::string_view NO_REFERRERS = "No cross-reference leads to this record.";
+
 struct MapRecord {
     RecordNumber number;          // the current record, in OPEN_SLOT
     RecordNumber parent;          // as stored with it

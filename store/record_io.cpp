@@ -126,6 +126,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     // writing there would stretch the data file to megabytes of nothing.
     if (buffer.firstBlock.value >= MAX_BLOCKS)
         throw StoreFatalError(diag::NOT_IN_BLOCK_MAP, EUCLEAN);
+    const bool onItsOwn = !in_operation(id);
     auto op = begin_operation(id);
     int length = buffer.textLength();
     if (length > MAX_STORED_TEXT) {
@@ -208,6 +209,9 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
 
     if (have != had) update_block_count(id, buffer);
     op.commit();
+    if (onItsOwn)
+        references_[id].saved(buffer.number, stored_text::cross_reference_numbers(buffer.text),
+                              changes_[id]);
     return reopen_document(id);
 }
 

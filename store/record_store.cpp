@@ -52,6 +52,7 @@ off_t RecordStore::entry_offset(const DocumentSlot& s, int entryIndex) const {
 int RecordStore::open_document(SlotId id) {
     DocumentSlot& s = slots_[id];
     if (s.isOpen()) return 0;
+    references_[id].forget();
     bool played = false;
     if (int error = play_back_journal(disk_, s.baseName, played); error != 0) {
         s.problem =
@@ -310,6 +311,7 @@ int RecordStore::create_document(SlotId id, RecordBuffer& buffer) {
 }
 
 void RecordStore::close_document(SlotId id) {
+    references_[id].forget();
     DocumentSlot& s = slots_[id];
     if (s.indexHandle != -1) files_.close(s.indexHandle);
     if (s.dataHandle != -1) files_.close(s.dataHandle);

@@ -14,6 +14,7 @@
 
 #include "platform/file_system.h"
 #include "store/operation_files.h"
+#include "store/reference_index.h"
 #include "store/store_operation.h"
 #include "store/store_types.h"
 
@@ -166,6 +167,13 @@ class RecordStore {
     // The record's depth + 1, in the open document.
     int record_level(RecordNumber number);
 
+    // Cross-references ------------------------------------------------------------------------
+    // The records whose cross-reference entries name `target`, in number order. The first call
+    // after an open reads every record of the tree map once; after that a save of its own
+    // keeps the answer current without reading anything, and any other change of the files
+    // (a link command, a branch copy or deletion) has it read again at the next call.
+    std::vector<RecordNumber> records_referring_to(SlotId id, RecordNumber target);
+
     // Branch copies (branch_append.cpp) ------------------------------------------------------
     // The record's tree-map item followed by the items of its branch, in pre-order; empty when
     // the number is not in the map.
@@ -258,6 +266,9 @@ class RecordStore {
     std::int16_t wantedChildOrdinal_ = 0;
     std::uint8_t lastFoundDepth_ = 0;
     std::array<int, 2> operationDepth_{};
+    // Outermost operations begun on each slot; the reference index compares it with its own.
+    std::array<std::uint64_t, 2> changes_{};
+    std::array<ReferenceIndex, 2> references_;
 };
 
 }  // namespace qn

@@ -27,6 +27,7 @@ void StoreOperation::commit() {
 }
 
 StoreOperation RecordStore::begin_operation(SlotId id) {
+    if (operationDepth_[id] == 0) ++changes_[id];
     if (operationDepth_[id] == 0 && !creating_) {
         DocumentSlot& s = slots_[id];
         before_[id] = SlotMemory{s.blockMap, s.pageKeys, s.dataBlocks, s.header};

@@ -52,6 +52,27 @@ std::vector<RecordNumber> linked_numbers(std::span<const std::uint8_t> text) {
     return children;
 }
 
+std::vector<RecordNumber> cross_reference_numbers(std::span<const std::uint8_t> text) {
+    std::vector<RecordNumber> numbers;
+    std::uint64_t value = 0;
+    bool digits = false, other = false;  // what the entry so far holds
+    for (std::uint8_t b : text) {
+        if (b == 0 || b == BODY_MARK) break;
+        if (b == KEY_END || b == CHILD_ENTRY_END || b == LINK_ENTRY_END) {
+            if (b == LINK_ENTRY_END && digits && !other)
+                numbers.push_back(RecordNumber(static_cast<std::uint32_t>(value)));
+            value = 0;
+            digits = other = false;
+        } else if (b >= '0' && b <= '9') {
+            value = std::min<std::uint64_t>(value * 10 + (b - '0'), UINT32_MAX);
+            digits = true;
+        } else {
+            other = true;
+        }
+    }
+    return numbers;
+}
+
 bool has_body_mark(std::span<const std::uint8_t> text) {
     return splitRecordText(up_to_nul(text)).hasBodyMark;
 }

@@ -23,6 +23,10 @@ RecordNumber child_number(std::span<const std::uint8_t> text, int k);
 // only give a number). Entries without a glyph lead nowhere.
 std::vector<RecordNumber> linked_numbers(std::span<const std::uint8_t> text);
 
+// The record numbers of the cross-reference entries (digits ended by LINK_ENTRY_END; program
+// entries are left out), in list order; the scan stops at the body mark or a NUL.
+std::vector<RecordNumber> cross_reference_numbers(std::span<const std::uint8_t> text);
+
 // True when a body mark stands before the first NUL.
 bool has_body_mark(std::span<const std::uint8_t> text);
 

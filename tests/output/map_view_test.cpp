@@ -155,6 +155,34 @@ TEST_F(MapTest, ChildWindowsWrapAt26AndScrollModeShowsTheWholeChild) {
     EXPECT_EQ(mapAfter(r, {key::PGDN, key::PGDN, key::ESC}), g);
 }
 
+TEST_F(MapTest, RListsTheRecordsWhoseCrossReferencesLeadHere) {
+    const RecordNumber target = withChildren(1);
+    const auto referTo = [&](RecordNumber from, const std::string& body) {
+        auto buffer = std::make_unique<RecordBuffer>();
+        ASSERT_EQ(store.load_record(OPEN_SLOT, from, *buffer), 0);
+        buffer->setText(std::to_string(target.value) + "\x06\x08" + body);
+        ASSERT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
+    };
+    const RecordNumber a = add(ROOT_RECORD, "");
+    referTo(a, "First line of a\nsecond");
+    referTo(ROOT_RECORD, "The root");
+    const CellGrid before = mapAfter(target, {});
+    const auto frames = mapFrames(target, {'R', key::ESC});
+    const CellGrid& box = frames[1];
+    EXPECT_EQ(at(box, 16, 4, 20), std::string(REFERRERS_TITLE.substr(0, 20)));
+    EXPECT_EQ(at(box, 17, 2, 14), "1       The ro");
+    EXPECT_EQ(at(box, 18, 2, 23), std::to_string(a.value) + "       First line of a");
+    EXPECT_EQ(at(box, 19, 2, 10), std::string(10, ' '));
+    EXPECT_EQ(frames.back(), before) << "Esc closes the box; a second Esc leaves the map";
+
+    for (int i = 0; i < 8; ++i) referTo(add(ROOT_RECORD, ""), "more");
+    const CellGrid many = mapFrames(target, {'r', key::ESC})[1];
+    EXPECT_EQ(at(many, 24, 2, 10), "and 3 more") << "7 of the 10 shown";
+
+    const CellGrid none = mapFrames(a, {'r', key::ESC})[1];
+    EXPECT_EQ(at(none, 17, 2, static_cast<int>(NO_REFERRERS.size())), NO_REFERRERS);
+}
+
 TEST_F(MapTest, BlackAndWhiteIsLightGreyOnBlack) {
     const RecordNumber r = withChildren(1);
     console.setDisplayMode(MODE_BLACK_WHITE);
