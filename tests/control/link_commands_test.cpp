@@ -236,8 +236,11 @@ TEST_F(LinkCommandsTest, DeletingOtherLinksTakesOnlyTheirEntries) {
     keys.pushAltLetter('d').pushChar('y');  // 7-8: the program link
     keys.pushCode(key::LEFT).pushCode(key::LEFT);
     keys.pushAltLetter('d').pushChar('y');  // 11-12: the cross-reference
+    keys.pushAltLetter('v');                // 13: GO TO PICKED has nothing to go to
     push_exit();
     run_loop();
+    EXPECT_EQ(block.currentLevel(), 0);
+    EXPECT_THAT(status_row(before_exit(), 1), HasSubstr("Level:ROOT"));
     EXPECT_THAT(row2(frame(8)), HasSubstr("DELETE THIS PROGRAM REFERENCE"));
     EXPECT_THAT(row2(frame(12)), HasSubstr("DELETE THIS X-REFERENCE"));
     EXPECT_EQ(text_of(ROOT_RECORD), record_text(child_entry(first) + child_entry(second),
