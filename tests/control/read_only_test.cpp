@@ -58,6 +58,17 @@ TEST_F(ReadOnlyDocument, IsReadAndFollowedWithReadOnlyOnTheStatusLine) {
     EXPECT_EQ(files_now(), filesBefore);
 }
 
+TEST_F(ReadOnlyDocument, IsSearchedOverItsBranch) {
+    keys.pushCtrlLetter('s').pushChar('f');
+    keys.pushChar('n').pushChar('b');  // not case sensitive, the whole branch
+    keys.pushText("child").pushCode(key::ENTER);
+    keys.pushChar('n');  // found: no further search
+    push_exit();
+    EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
+    EXPECT_THAT(window_row(before_exit(), 1), StartsWith("Child text"));
+    EXPECT_EQ(files_now(), filesBefore);
+}
+
 TEST_F(ReadOnlyDocument, EveryKeyThatWouldChangeItSaysReadOnlyAndChangesNothing) {
     struct Case {
         const char* name;

@@ -91,6 +91,27 @@ TEST_F(TreeExchange, ExportingMakesANewDocumentOfTheBranchWithItsLinksRenumbered
     EXPECT_THAT(status_row(before_exit(), 1), HasSubstr("Level:1"));
 }
 
+// A document that may not be written is exported all the same, and stays as it was.
+TEST_F(TreeExchange, AReadOnlyDocumentIsExportedAndLeftUnchanged) {
+    RecordStore& store = context->store();
+    store.close_document(OPEN_SLOT);
+    files.set_writable("doc.idx", false);
+    files.set_writable("doc.dat", false);
+    ASSERT_EQ(store.open_document(OPEN_SLOT), 0);
+    const auto idx = files.contents("doc.idx");
+    const auto dat = files.contents("doc.dat");
+    keys.pushCode(key::RIGHT).pushShift(key::RIGHT);  // into A
+    export_keys("part");
+    push_exit();
+    run_loop();
+    expect_sound_document("part");
+    EXPECT_EQ(text_in("part", RecordNumber(2)), record_text("", "A1"));
+    EXPECT_EQ(files.contents("doc.idx"), idx);
+    EXPECT_EQ(files.contents("doc.dat"), dat);
+    EXPECT_TRUE(store.slot(OPEN_SLOT).readOnly);
+    EXPECT_THAT(status_row(before_exit(), 1), HasSubstr("READ ONLY"));
+}
+
 TEST_F(TreeExchange, AnExportUnderAnExistingNameOrLeftWithEscMakesNothing) {
     make_other("other", 1);
     const auto before = files.contents("other.idx");
