@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,9 +30,11 @@ constexpr std::size_t ALT_STACK_SIZE = 64 * 1024;
 struct SignalState {
     volatile sig_atomic_t installed = 0;
     volatile sig_atomic_t active = 0;  // raw mode is on and must be undone
-    volatile sig_atomic_t resized = 0;
-    volatile sig_atomic_t continued = 0;
-    volatile sig_atomic_t released = 0;    // a stop gave the terminal back
+    // Taken and cleared by takePending with atomic exchanges: no signal between the read and the
+    // clear is lost, and no key pays for blocking signals around them.
+    std::atomic<int> resized = 0;
+    std::atomic<int> continued = 0;
+    std::atomic<int> released = 0;         // a stop gave the terminal back
     volatile sig_atomic_t handedOver = 0;  // a child has the terminal
     volatile sig_atomic_t endSignal = 0;   // the first request to end, 0 while none came
     bool exitHookRegistered = false;
@@ -44,6 +47,7 @@ struct SignalState {
     void* altStack = nullptr;
 };
 SignalState state;
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers need lock-free flags");
 
 void write_all(int fd, const char* p, std::size_t n) {
     while (n > 0) {
@@ -209,16 +213,11 @@ void setHandedOver(bool handedOver) {
 }
 
 Pending takePending() {
-    sigset_t old;
-    block_signals(old);
-    Pending p{state.resized != 0, state.continued != 0, state.released != 0, state.endSignal};
-    state.resized = 0;
-    if (p.continued) {
-        state.continued = 0;
-        state.released = 0;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    return p;
+    const bool resized = state.resized.exchange(0) != 0;
+    const bool continued = state.continued.exchange(0) != 0;
+    // The stop's note goes with the continue that follows it.
+    const bool released = continued ? state.released.exchange(0) != 0 : state.released != 0;
+    return Pending{resized, continued, released, state.endSignal};
 }
 
 void restoreNow() noexcept {
