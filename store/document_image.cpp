@@ -126,6 +126,14 @@ std::optional<DocumentImage> read_document_image(FileSystem& files, const std::s
         !read_file(files, baseName + ".dat", MAX_DATA_BYTES, img.data, error)) {
         return std::nullopt;
     }
+    decode_document_image(img);
+    return img;
+}
+
+void decode_document_image(DocumentImage& img) {
+    img.items.clear();
+    img.entries.clear();
+    img.entryOf.clear();
     std::uint8_t scratch[il::ENTRY_SIZE];
     img.header = il::decode_header(at(img.index, il::HEADER_OFFSET, il::HEADER_SIZE, scratch));
     for (int i = 0; i < img.header.mapItemCount; ++i) {
@@ -140,7 +148,6 @@ std::optional<DocumentImage> read_document_image(FileSystem& files, const std::s
         if (e <= img.header.lastEntryIndex)
             img.entryOf.emplace(entry.number, img.entries.size() - 1);
     }
-    return img;
 }
 
 }  // namespace qn

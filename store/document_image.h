@@ -39,5 +39,7 @@ struct DocumentImage {
 // Reads both files; an error text when one cannot be opened or read.
 std::optional<DocumentImage> read_document_image(FileSystem& files, const std::string& baseName,
                                                  std::string& error);
+// Decodes the header, items and entries of `img.index` again (after its bytes were changed).
+void decode_document_image(DocumentImage& img);
 
 }  // namespace qn

@@ -1,4 +1,6 @@
-// qndoc: checks a document's two files or prints its records, one JSON object a line.
+// qndoc: checks a document's two files, prints its records (one JSON object a line), or writes a
+// mended copy of a damaged one. check and dump first play back a hot journal, as the editor's
+// open does; mend leaves the original's files as they are.
 // Warnings (records no link reaches) are listed after the problems and do not change the status.
 // Exit status: 0 done, 1 problems found or the files unreadable, 2 usage, 3 the output could not
 // be written (a dump cut short by a full disk must not pass for a whole one).
@@ -10,13 +12,18 @@
 
 #include "platform/file_system.h"
 #include "store/document_check.h"
+#include "store/document_mend.h"
+#include "store/journal.h"
 
 namespace {
 
 constexpr int OUTPUT_FAILED = 3;
 
 int usage() {
-    std::fputs("usage: qndoc check NAME | qndoc dump NAME   (NAME without .idx / .dat)\n", stderr);
+    std::fputs(
+        "usage: qndoc check NAME | qndoc dump NAME | qndoc mend NAME [OUT]\n"
+        "  (NAME without .idx / .dat; mend writes OUT, or NAME-mended, and never overwrites)\n",
+        stderr);
     return 2;
 }
 
@@ -46,8 +53,37 @@ class LineWriter {
     int error_ = 0;
 };
 
-int run(const std::string& command, const std::string& name, LineWriter& out) {
+int mend(qn::FileSystem& files, const std::string& name, std::string outName, LineWriter& out) {
+    if (outName.empty()) outName = qn::mended_name(files, name);
+    const qn::MendResult result = qn::mend_document(files, name, outName);
+    out.lines(result.changes);
+    if (!result.written) {
+        std::fprintf(stderr, "qndoc: nothing written: %s\n", result.error.c_str());
+        return 1;
+    }
+    if (result.changes.empty()) out.line(name + ": nothing to mend");
+    out.line(name + ": mended copy written as " + outName);
+    return 0;
+}
+
+int run(const std::string& command, const std::string& name, const std::string& outName,
+        LineWriter& out) {
     qn::PosixFileSystem files;
+    if (command == "mend") return mend(files, name, outName, out);
+    bool played = false;
+    if (const int error = qn::play_back_journal(files, name, played); error != 0) {
+        std::fprintf(stderr, "qndoc: an interrupted change could not be undone: %s\n",
+                     std::strerror(error));
+        return 1;
+    }
+    if (played) {
+        const std::string note = name + ": an interrupted change was undone";
+        if (command == "check") {
+            out.line(note);
+        } else {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+    }
     if (command == "check") {
         std::vector<std::string> warnings;
         auto problems = qn::check_document(files, name, &warnings);
@@ -70,9 +106,10 @@ int run(const std::string& command, const std::string& name, LineWriter& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return usage();
+    if (argc < 3) return usage();
     const std::string command = argv[1];
-    if (command != "check" && command != "dump") return usage();
+    if (command != "check" && command != "dump" && command != "mend") return usage();
+    if (argc > (command == "mend" ? 4 : 3)) return usage();
     std::string name = argv[2];
     // Accept either file's name for the document.
     for (const char* ext : {".idx", ".dat"}) {
@@ -80,7 +117,7 @@ int main(int argc, char** argv) {
             name.resize(name.size() - 4);
     }
     LineWriter out(stdout);
-    const int status = run(command, name, out);
+    const int status = run(command, name, argc == 4 ? argv[3] : "", out);
     if (const int error = out.close(); error != 0) {
         std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(error));
         return OUTPUT_FAILED;
