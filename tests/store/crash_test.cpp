@@ -79,6 +79,22 @@ void move_branch(RecordStore& store, RecordBuffer& b) {
     op.commit();
 }
 
+// A branch copy as the duplication writes it: the target made under 3, its text, the copies
+// below it at once (one of 7 blocks, past the end of the data file), and 3's new link.
+void copy_branch(RecordStore& store, RecordBuffer& b) {
+    auto op = store.begin_operation(OPEN_SLOT);
+    store.load_record(OPEN_SLOT, RecordNumber(3), b);
+    store.set_wanted_child_ordinal(1);
+    const RecordNumber target = store.new_child_record(OPEN_SLOT, b);
+    save(store, b, target, test::record_text({RecordNumber(6), RecordNumber(7)}, "copied"));
+    const std::string big = "\x08" + pattern(3200, 'f');
+    const NewRecord copies[] = {{target, 3, big}, {target, 3, "\x08small"}};
+    const MapPosition at = store.find_map_position(OPEN_SLOT, target, MAP_SELF);
+    store.append_records(OPEN_SLOT, at + 1, copies);
+    save(store, b, RecordNumber(3), test::record_text({target}, std::string(3000, 'c')));
+    op.commit();
+}
+
 void create_other(RecordStore& store, RecordBuffer& b) {
     store.set_base_name(TRANSFER_SLOT, "new");
     store.create_document(TRANSFER_SLOT, b);
@@ -123,6 +139,7 @@ const ChangeCase CHANGES[] = {
     {"LinkCreation", make_link},
     {"BranchDeletion", delete_branch},
     {"BranchMove", move_branch},
+    {"BranchCopy", copy_branch},
     {"DocumentCreation", create_other, "new"},
 };
 
