@@ -127,6 +127,15 @@ TEST_F(TextBlockTest, MoveAndDeleteTakeTheSelectionOutAndRejoinThePargraph) {
     }
 }
 
+TEST_F(TextBlockTest, TheLinesJoinedByAMoveAreWrappedAgain) {
+    load(letters(40) + " xx" + HARD + letters(50, 'A'));
+    placeCursor(1, 42);
+    take({key::END}, 'm');  // "xx" and the line end
+    EXPECT_EQ(body(), letters(40) + SOFT + letters(50, 'A'));
+    EXPECT_EQ(cursor, (CursorState{1, 2, 0, INSERT_MODE, 2}));  // on the A, now a line down
+    expectConsistent("after the move");
+}
+
 TEST_F(TextBlockTest, EscapeLeavesTextAndBlockAsTheyWere) {
     load("hello world");
     block = "kept";
