@@ -78,6 +78,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A write past a file size limit fails with EFBIG, and is told and rescued as a full disk
+    // is, instead of killing the editor with the typed text.
+    signal(SIGXFSZ, SIG_IGN);
     std::string endNote;
     try {
         qn::TerminalBackend terminal;

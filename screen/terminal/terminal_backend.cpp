@@ -216,7 +216,7 @@ void TerminalBackend::handleSignals() {
     const terminal_signals::Pending p = terminal_signals::takePending();
     if (p.endSignal != 0) endSignal_ = p.endSignal;
     if (suspended_ || restored_) return;
-    if (p.continued) {
+    if (p.continued && endSignal_ == 0) {
         // Back from a stop: the shell, or the launcher for an editor stopped by SIGSTOP, may have
         // reset the terminal in part, so everything is undone and set up again from a known state.
         if (!p.wasReleased) writeAll(exitString());
@@ -224,6 +224,8 @@ void TerminalBackend::handleSignals() {
         terminal_signals::setActive(true);
         writeSetup(true);
     }
+    if (endSignal_ != 0)
+        return;  // ending: the terminal is not taken again, maybe from the background
     if (p.continued || p.resized) {
         updateSize();
         redrawAll();

@@ -2,11 +2,14 @@
 // launcher or to both, and by the launcher's death. The text is in the document afterwards, the
 // document is sound, no editor is left running and the terminal is given back.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,6 +100,32 @@ TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
         EXPECT_EQ(s.restoreProblems(), "");
         expect_kept_and_sound();
     }
+}
+
+// No file can take a byte (the editor's file size limit set to 0): SAVE fails and says so, the
+// document stays as it was, and standard error shows the text, as no rescue file could be written
+// either.
+TEST_F(EditorEndTest, ASaveThatNoFileTakesLeavesTheDocumentAndShowsTheTextOnStandardError) {
+    ASSERT_NO_FATAL_FAILURE(make_sample());
+    const std::string before = file_bytes(dir / "guide.dat");
+    const auto session = type_into_sample({program_path("qnstart"), "QN"});
+    PtySession& s = *session;
+    const pid_t editor = child_process(s.pid());
+    ASSERT_GT(editor, 0);
+    const rlimit none{0, 0};
+    ASSERT_EQ(prlimit(editor, RLIMIT_FSIZE, &none, nullptr), 0) << std::strerror(errno);
+    s.send("\x1bs");  // Alt+S: SAVE
+    ASSERT_TRUE(s.waitForText("RECORD NOT SAVED (FILE TOO LARGE), AND NO FILE TOOK ITS TEXT"))
+        << s.screenText();
+    s.send("\r");
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(s.restoreProblems(), "");
+    EXPECT_NE(s.output().find(std::string("here it is:\r\n") + TYPED + "Welcome to Quillnest"),
+              std::string::npos)
+        << s.output();
+    EXPECT_EQ(file_bytes(dir / "guide.dat"), before);
+    EXPECT_FALSE(fs::exists(dir / "guide.rescue-1.txt"));
 }
 
 // qnstart killed outright: the kernel tells the editor, which saves and ends; the terminal is

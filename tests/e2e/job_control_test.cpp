@@ -120,5 +120,42 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
     }
 }
 
+// qnmain stopped, then qnstart killed: the shell has the terminal back, and the editor, when it
+// is continued, saves and ends from the background instead of taking the terminal again.
+TEST_F(JobControlTest, AnEditorWhoseLauncherWasKilledEndsFromTheBackground) {
+    ASSERT_NO_FATAL_FAILURE(make_sample());
+    SessionOptions o({"/bin/bash", "--norc", "--noprofile", "-i"});
+    o.cwd = dir.string();
+    o.env = {"PS1=qnshell$ ", "HISTFILE=/dev/null"};
+    PtySession s(o);
+    ASSERT_TRUE(s.waitForText("qnshell$")) << s.screenText();
+    s.send(program_path("qnstart") + " QN\r");
+    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
+    s.send("\r");
+    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+    s.send("Typed before the kill. ");
+    ASSERT_TRUE(s.waitForTextAt(3, 3, "Typed before the kill. Welcome")) << s.screenText();
+    const pid_t launcher = child_process(s.pid());
+    ASSERT_GT(launcher, 0);
+    const pid_t editor = child_process(launcher);
+    ASSERT_GT(editor, 0);
+
+    kill(editor, SIGSTOP);
+    ASSERT_TRUE(s.waitForText("Stopped")) << s.screenText();
+    kill(launcher, SIGKILL);
+    ASSERT_TRUE(s.waitFor([&] { return process_state(launcher) == 0; }));
+    kill(editor, SIGCONT);
+    ASSERT_TRUE(s.waitFor([&] {
+        const char state = process_state(editor);
+        return state == 0 || state == 'Z';
+    })) << "qnmain is in state "
+        << process_state(editor);
+    EXPECT_TRUE(s.waitFor([&] { return !s.altScreen(); }));
+    EXPECT_NE(file_bytes(dir / "guide.dat").find("Typed before the kill. Welcome"),
+              std::string::npos);
+    s.send("exit\r");
+    s.waitExit();
+}
+
 }  // namespace
 }  // namespace qn::e2e
