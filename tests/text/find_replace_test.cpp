@@ -225,6 +225,36 @@ TEST_F(BranchSearchTest, AFindThatStopsAtAMatchRebuildsThePathToItsRecord) {
     EXPECT_EQ(console.grid().rowText(3, 3, 16), "deep cat here ");
 }
 
+TEST_F(BranchSearchTest, InHalfScreenTheGlimpseShowsThePathToWhereTheWalkStopped) {
+    state.screenMode = HALF_SCREEN;
+    applyScreenMode(console, HALF_SCREEN);
+    enter({{1, 0}});
+    EXPECT_TRUE(run(false, "nbdeep\rn"));
+    EXPECT_EQ(record->number, RecordNumber(aa));
+    EXPECT_EQ(console.grid().rowText(3, 3, 15), "root cat \x01 \x01 ");   // the grandparent
+    EXPECT_EQ(console.grid().rowText(6, 3, 19), "first \x01 no match ");  // the parent
+    EXPECT_EQ(console.grid().rowText(9, 3, 16), "deep cat here ");
+}
+
+TEST_F(BranchSearchTest, AMatchAskedAboutIsShownHighlightedAcrossItsSoftLineEnd) {
+    setText(aa, "", letters(70) + " deep" + SOFT + "cat");
+    enter({{1, 0}});
+    // "deep cat" over the soft end in the record below the first child; the keys run out at the
+    // question.
+    backend.pushText("nbdeep cat").pushCode(key::ENTER);
+    SearchTools tools{engine, view, cursor, store, *record, path};
+    EXPECT_THROW(findOrReplace(tools, words, false), ScriptExhausted);
+    const int marked = cellAttribute(console.pick(4, 0), console.pick(7, 7));
+    const int normal = cellAttribute(15, console.textWindowBackground());
+    EXPECT_EQ(console.grid().at(3, 73).attr, normal);  // the space before "deep"
+    for (int column = 74; column <= 78; ++column)      // "deep" and the soft end
+        EXPECT_EQ(console.grid().at(3, column).attr, marked) << column;
+    for (int column = 3; column <= 5; ++column)  // "cat" on the next row
+        EXPECT_EQ(console.grid().at(4, column).attr, marked) << column;
+    EXPECT_EQ(console.grid().at(4, 6).attr, normal);
+    EXPECT_NE(message().find("FOUND MATCH CONTINUE SEARCH [Y]ES OR [N]O?"), std::string::npos);
+}
+
 TEST_F(BranchSearchTest, AnsweringNoToTheFullRecordQuestionEndsTheWholeSearch) {
     std::string big = "cat ";
     while (big.size() < 14995) big += letters(70) + HARD;
