@@ -33,7 +33,7 @@ std::uint8_t cellCharacter(const EditBuffer& buffer, const CursorState& cursor) 
 LoopRun::LoopRun(EditorContext& context, LoopKeptValues& kept)
     : context_(context), kept_(kept), tools_(context) {}
 
-int LoopRun::run(int startMode) {
+LoopResult LoopRun::run(LoopStartMode startMode) {
     try {
         start(startMode);
         for (;;) {
@@ -71,7 +71,7 @@ void LoopRun::startAsNew() {
     block.setResumeOrdinal(0);
 }
 
-void LoopRun::start(int startMode) {
+void LoopRun::start(LoopStartMode startMode) {
     HandoffBlock& block = context_.block();
     Console& console = context_.console();
     ViewState& view = context_.view();
@@ -169,7 +169,8 @@ MenuCommandCode LoopRun::openMenu(const KeyEvent& key) {
     view.menuOpen = true;
     const MenuCommandCode code =
         run_ring_menu(context_.console(), MenuKind::Full, state_.lastHeading, kept_.menuMemory,
-                      view.statusLineShown);
+                      view.statusLineShown)
+            .full();
     view.menuOpen = false;
     drawCursorCellNormal();
     return code;
@@ -273,7 +274,7 @@ void LoopRun::refreshDepth() {
     drawLevelField(context_.console(), view);
 }
 
-int run_command_loop(EditorContext& context, int startMode, LoopKeptValues& kept) {
+LoopResult run_command_loop(EditorContext& context, LoopStartMode startMode, LoopKeptValues& kept) {
     return LoopRun(context, kept).run(startMode);
 }
 

@@ -11,16 +11,21 @@ namespace qn {
 struct EditorContext;
 
 // Start modes handed in by the document driver.
-inline constexpr int LOOP_START_NEW = 0;      // the document was just opened (also 2)
-inline constexpr int LOOP_START_NEW_ALT = 2;  // opened as new by CREATE
-inline constexpr int LOOP_START_RESUME = 3;   // continue where the user was
+enum class LoopStartMode : int {
+    LOOP_START_NEW = 0,      // the document was just opened (also 2)
+    LOOP_START_NEW_ALT = 2,  // opened as new by CREATE
+    LOOP_START_RESUME = 3,   // continue where the user was
+};
+using enum LoopStartMode;
 
-// LoopResult values.
-inline constexpr int LOOP_LEAVE_PROGRAM = -1;
-inline constexpr int LOOP_TO_FILE_LIST = 1;
-// CREATE from the editor's FILE menu: the loop is left as by LOAD, and the driver runs its CREATE
-// at once, as if it had been chosen in the file list.
-inline constexpr int LOOP_CREATE = 4;
+enum class LoopResult : int {
+    LOOP_LEAVE_PROGRAM = -1,
+    LOOP_TO_FILE_LIST = 1,
+    // CREATE from the editor's FILE menu: the loop is left as by LOAD, and the driver runs its
+    // CREATE at once, as if it had been chosen in the file list.
+    LOOP_CREATE = 4,
+};
+using enum LoopResult;
 
 // The values the document driver keeps for the loop between its runs; read when the loop starts
 // and written back when it ends.
@@ -35,6 +40,6 @@ struct LoopKeptValues {
 
 // Runs the loop on the document open in OPEN_SLOT; returns LOOP_LEAVE_PROGRAM (EXIT, or a program
 // link was followed), LOOP_TO_FILE_LIST (LOAD) or LOOP_CREATE.
-int run_command_loop(EditorContext& context, int startMode, LoopKeptValues& kept);
+LoopResult run_command_loop(EditorContext& context, LoopStartMode startMode, LoopKeptValues& kept);
 
 }  // namespace qn

@@ -107,7 +107,7 @@ class Driver {
     }
 
     void runLoop() {
-        const int result = loop_(context_, loopStartMode_, kept_);
+        const LoopResult result = loop_(context_, loopStartMode_, kept_);
         justLeftDocument_ = true;
         driverMode_ = DRIVER_FILE_LIST;
         if (result == LOOP_LEAVE_PROGRAM) keepGoing_ = false;
@@ -139,7 +139,8 @@ class Driver {
                 choose(chosen);
                 break;
             default:
-                if (const int section = help_section_for_code(choice)) {
+                if (const int section =
+                        help_section_for_code(static_cast<ListCommandCode>(choice))) {
                     show_help(con_, context_.files(), section, context_.helpSearchList);
                     justLeftDocument_ = false;
                 }
@@ -185,7 +186,7 @@ class Driver {
     Console& con_;
     LoopKeptValues kept_;
     int driverMode_ = DRIVER_FILE_LIST;
-    int loopStartMode_ = LOOP_START_NEW;
+    LoopStartMode loopStartMode_ = LOOP_START_NEW;
     bool keepGoing_ = true;
     bool justLeftDocument_ = false;
 };

@@ -12,7 +12,8 @@ namespace qn {
 struct EditorContext;
 
 // The command loop as the driver runs it; tests hand in a stand-in.
-using CommandLoop = std::function<int(EditorContext&, int startMode, LoopKeptValues&)>;
+using CommandLoop =
+    std::function<LoopResult(EditorContext&, LoopStartMode startMode, LoopKeptValues&)>;
 
 // DriverMode values.
 inline constexpr int DRIVER_RUN_LOOP = 0;

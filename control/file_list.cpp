@@ -261,8 +261,9 @@ int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
         if (is_menu_key(k)) {
             if (mode == LIST_TO_IMPORT) return LIST_ESCAPED;
             lastHeading = opening_heading(MenuKind::Reduced, k, lastHeading);
-            const MenuCommandCode code = run_ring_menu(con, MenuKind::Reduced, lastHeading, memory,
-                                                       context.block().statusLineShown() != 0);
+            const ListCommandCode code = run_ring_menu(con, MenuKind::Reduced, lastHeading, memory,
+                                                       context.block().statusLineShown() != 0)
+                                             .list();
             title = "QUILLNEST:";
             screen.redrawTop(title);
             switch (code) {
@@ -288,7 +289,7 @@ int show_file_list(EditorContext& context, int mode, std::string& chosenName) {
                     if (toggle_colours(context)) return LIST_CHANGED;
                     break;
                 default:
-                    if (help_section_for_code(code) != 0) return code;
+                    if (help_section_for_code(code) != 0) return static_cast<int>(code);
                     break;
             }
             continue;

@@ -15,22 +15,25 @@
 
 namespace qn {
 
+enum class PendingState : int {
+    PENDING_NONE = 0,
+    PENDING_NAVIGATION = 1,   // a navigation command runs after the follow-up
+    PENDING_SKIP_REDRAW = 2,  // the follow-up skips its status redraw once
+};
+using enum PendingState;
+
 // State of one run of the loop.
 struct LoopState {
     bool dirty = false;   // DirtyFlag: changed since last saved
     bool mayGrow = true;  // the size check passed: the text is within RECORD_TEXT_CAPACITY
     bool loopGoing = true;
-    // 0 none; 1 a navigation command runs after the follow-up; 2 skip the status redraw once.
-    int pendingNavigation = 0;
+    PendingState pendingNavigation = PENDING_NONE;
     int lastHeading = 0;     // the ring menu's heading, FILE when the loop starts
     int depthShown = 1;      // the current record's depth + 1
     int gaugeCountdown = 0;  // passes until the fill gauge is redrawn
-    int result = LOOP_LEAVE_PROGRAM;
+    LoopResult result = LOOP_LEAVE_PROGRAM;
 };
 
-inline constexpr int PENDING_NONE = 0;
-inline constexpr int PENDING_NAVIGATION = 1;
-inline constexpr int PENDING_SKIP_REDRAW = 2;
 inline constexpr int GAUGE_PASSES = 20;
 
 inline constexpr std::string_view NEGATIVE_LENGTH_MESSAGE =
@@ -42,7 +45,7 @@ class LoopRun {
   public:
     LoopRun(EditorContext& context, LoopKeptValues& kept);
 
-    int run(int startMode);
+    LoopResult run(LoopStartMode startMode);
 
     // Shared with the commands of the dispatch table.
     EditorContext& context() { return context_; }
@@ -68,7 +71,7 @@ class LoopRun {
     void apply(const CommandOutcome& outcome, unsigned after = 0);
 
   private:
-    void start(int startMode);
+    void start(LoopStartMode startMode);
     void startAsNew();
     void pass();
     void commandRoute(const KeyEvent& key);

@@ -22,7 +22,7 @@ inline constexpr int REDUCED_HEADING_COUNT = 2;
 struct MenuItem {
     std::string_view name;    // upper case, at most ITEM_NAME_WIDTH characters
     int quickLetterPosition;  // 1-based place of the highlighted letter in the name
-    MenuCommandCode code;
+    MenuItemCode code;        // the full menu's or the file list's, as the heading belongs to
     std::array<std::string_view, MAX_HELP_LINES> helpLines;  // unused lines are empty
 
     char quickLetter() const { return name[static_cast<std::size_t>(quickLetterPosition - 1)]; }

@@ -52,9 +52,9 @@ enum class Exit { Chosen, Left, Right, Ctrl, Alt, Escape };
 
 struct PulldownResult {
     Exit exit;
-    int item = 0;                 // Chosen
-    std::uint16_t ctrlCode = 0;   // Ctrl
-    MenuCommandCode altCode = 0;  // Alt
+    int item = 0;                        // Chosen
+    std::uint16_t ctrlCode = 0;          // Ctrl
+    MenuCommandCode altCode = CMD_NONE;  // Alt
 };
 
 class RingMenu {
@@ -66,7 +66,7 @@ class RingMenu {
           screen_(con, table_),
           statusLineShown_(statusLineShown) {}
 
-    MenuCommandCode run(int& lastHeading, MenuMemory& memory);
+    MenuItemCode run(int& lastHeading, MenuMemory& memory);
 
   private:
     int headingCount() const { return static_cast<int>(table_.headings.size()); }
@@ -114,7 +114,7 @@ PulldownResult RingMenu::runPulldown(int h, int item) {
             if (code != CMD_NONE) return {Exit::Alt, 0, 0, code};
             continue;
         }
-        if (key.kind == KIND_CTRL) return {Exit::Ctrl, 0, key.code, 0};
+        if (key.kind == KIND_CTRL) return {Exit::Ctrl, 0, key.code, CMD_NONE};
         if (key.code == key::UP || key.code == key::DOWN) {
             item = (item + (key.code == key::UP ? n - 1 : 1)) % n;
             drawPulldown(h, item);
@@ -132,7 +132,7 @@ PulldownResult RingMenu::runPulldown(int h, int item) {
     }
 }
 
-MenuCommandCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
+MenuItemCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
     int h = std::clamp(lastHeading, 0, headingCount() - 1);
     topSave_.save(con_.grid(), 1, 0, TOP_ROWS, SCREEN_COLUMNS);
     screen_.drawHeadingRow(h);
@@ -141,7 +141,7 @@ MenuCommandCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
                    HELP_BOX_SAVE_COLUMNS);
     savePulldownRegion(h);
 
-    MenuCommandCode code = CMD_MENU_ESCAPE;
+    MenuItemCode code = CMD_MENU_ESCAPE;
     for (bool open = true; open;) {
         const int n = static_cast<int>(heading(h).pulldown.size());
         int item = memory.rememberedItem[static_cast<std::size_t>(h)];
@@ -184,8 +184,8 @@ MenuCommandCode RingMenu::run(int& lastHeading, MenuMemory& memory) {
 
 }  // namespace
 
-MenuCommandCode run_ring_menu(Console& con, MenuKind kind, int& lastHeading, MenuMemory& memory,
-                              bool statusLineShown) {
+MenuItemCode run_ring_menu(Console& con, MenuKind kind, int& lastHeading, MenuMemory& memory,
+                           bool statusLineShown) {
     RingMenu menu(con, kind, statusLineShown);
     return menu.run(lastHeading, memory);
 }

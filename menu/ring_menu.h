@@ -28,8 +28,9 @@ struct MenuMemory {
 // `lastHeading` and `memory` as they were. The reduced menu ignores Alt shortcuts: their codes
 // mean other things to the file list (Alt+U would be EXIT). The help box for the highlighted
 // item is drawn only while the status line is shown.
-MenuCommandCode run_ring_menu(Console& con, MenuKind kind, int& lastHeading, MenuMemory& memory,
-                              bool statusLineShown);
+// The full menu's code is read with .full(), the reduced menu's with .list().
+MenuItemCode run_ring_menu(Console& con, MenuKind kind, int& lastHeading, MenuMemory& memory,
+                           bool statusLineShown);
 
 // The heading the menu should open at for the key that opened it: for the full menu Ctrl+F,
 // Ctrl+M, Ctrl+S, Ctrl+N, Ctrl+T, Ctrl+H, Ctrl+R give headings 0 to 6 and Alt+H gives HELP;

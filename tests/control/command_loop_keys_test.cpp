@@ -6,6 +6,10 @@
 namespace qn {
 namespace {
 
+constexpr int number(MenuCommandCode code) {
+    return static_cast<int>(code);
+}
+
 KeyEvent keyOf(std::uint16_t kind, std::uint16_t code) {
     return KeyEvent{kind, static_cast<std::uint8_t>(code & 0xFF), code};
 }
@@ -76,24 +80,28 @@ TEST(CommandLoopKeys, TextRouteKeysBecomeNavigationEngineKeysOrCharacters) {
         bool dirties;
     };
     const Case cases[] = {
-        {"F1", KIND_PLAIN, key::F1, TextKeyAction::Navigate, CMD_OTHER_PATH, false},
-        {"F2", KIND_PLAIN, key::F2, TextKeyAction::Navigate, CMD_EQUATE_PATHS, false},
-        {"F3", KIND_PLAIN, key::F3, TextKeyAction::Navigate, CMD_STATUS_LINE, false},
-        {"F4", KIND_PLAIN, key::F4, TextKeyAction::Navigate, CMD_FULL_HALF_SCREEN, false},
-        {"F8", KIND_PLAIN, key::F8, TextKeyAction::Navigate, CMD_COLOR_BW, false},
-        {"F5", KIND_PLAIN, key::F5, TextKeyAction::Command, CMD_SPELL_CHECK_FROM_CURSOR, false},
-        {"F6", KIND_PLAIN, key::F6, TextKeyAction::Command, CMD_SPELL_CHECK, false},
-        {"F7", KIND_PLAIN, key::F7, TextKeyAction::Command, CMD_SPELL_CORRECT, false},
+        {"F1", KIND_PLAIN, key::F1, TextKeyAction::Navigate, number(CMD_OTHER_PATH), false},
+        {"F2", KIND_PLAIN, key::F2, TextKeyAction::Navigate, number(CMD_EQUATE_PATHS), false},
+        {"F3", KIND_PLAIN, key::F3, TextKeyAction::Navigate, number(CMD_STATUS_LINE), false},
+        {"F4", KIND_PLAIN, key::F4, TextKeyAction::Navigate, number(CMD_FULL_HALF_SCREEN), false},
+        {"F8", KIND_PLAIN, key::F8, TextKeyAction::Navigate, number(CMD_COLOR_BW), false},
+        {"F5", KIND_PLAIN, key::F5, TextKeyAction::Command, number(CMD_SPELL_CHECK_FROM_CURSOR),
+         false},
+        {"F6", KIND_PLAIN, key::F6, TextKeyAction::Command, number(CMD_SPELL_CHECK), false},
+        {"F7", KIND_PLAIN, key::F7, TextKeyAction::Command, number(CMD_SPELL_CORRECT), false},
         {"F10", KIND_PLAIN, key::F10, TextKeyAction::EngineKey, 0x37, false},
         {"Del", KIND_PLAIN, key::DEL, TextKeyAction::EngineKey, 0x53, true},
         {"F9", KIND_PLAIN, key::F9, TextKeyAction::EngineKey, 0x43, false},
         {"Left", KIND_PLAIN, key::LEFT, TextKeyAction::EngineKey, 0x4B, false},
         {"PgDn", KIND_PLAIN, key::PGDN, TextKeyAction::EngineKey, 0x51, false},
         {"Ins", KIND_PLAIN, key::INS, TextKeyAction::EngineKey, 0x52, false},
-        {"Shift+Up", KIND_SHIFT, key::UP, TextKeyAction::Navigate, CMD_UP_LINK, false},
-        {"Shift+Down", KIND_SHIFT, key::DOWN, TextKeyAction::Navigate, CMD_DOWN_LINK, false},
-        {"Shift+Left", KIND_SHIFT, key::LEFT, TextKeyAction::Navigate, CMD_PREV_RECORD, false},
-        {"Shift+Right", KIND_SHIFT, key::RIGHT, TextKeyAction::Navigate, CMD_NEXT_RECORD, false},
+        {"Shift+Up", KIND_SHIFT, key::UP, TextKeyAction::Navigate, number(CMD_UP_LINK), false},
+        {"Shift+Down", KIND_SHIFT, key::DOWN, TextKeyAction::Navigate, number(CMD_DOWN_LINK),
+         false},
+        {"Shift+Left", KIND_SHIFT, key::LEFT, TextKeyAction::Navigate, number(CMD_PREV_RECORD),
+         false},
+        {"Shift+Right", KIND_SHIFT, key::RIGHT, TextKeyAction::Navigate, number(CMD_NEXT_RECORD),
+         false},
         {"Shift+Home", KIND_SHIFT, key::HOME, TextKeyAction::EngineKey, 0x37, false},
         {"Shift+End", KIND_SHIFT, key::END, TextKeyAction::EngineKey, 0x31, false},
         {"Shift+F10", KIND_SHIFT, key::SHIFT_F10, TextKeyAction::EngineKey, 0x31, false},
@@ -108,7 +116,7 @@ TEST(CommandLoopKeys, TextRouteKeysBecomeNavigationEngineKeysOrCharacters) {
         const TextKeyAction a = text_key_action(keyOf(c.kind, c.code));
         EXPECT_EQ(a.kind, c.action) << c.name;
         const bool coded = a.kind == TextKeyAction::Navigate || a.kind == TextKeyAction::Command;
-        const int got = coded ? a.code : a.value;
+        const int got = coded ? number(a.code) : a.value;
         if (c.action != TextKeyAction::Nothing) {
             EXPECT_EQ(got, c.codeOrValue) << c.name;
         }

@@ -28,7 +28,7 @@ std::string file_bytes(const std::string& path) {
 
 // What the driver handed the command loop on one run.
 struct LoopRun {
-    int startMode;
+    LoopStartMode startMode;
     std::string document;  // "" when OPEN_SLOT was closed
     int currentLevel;
     int keptMode;
@@ -44,8 +44,8 @@ class DocumentDriverTest : public ::testing::Test, public EditorFixture {
     }
 
     // Runs the driver with a stand-in loop that returns `results` in turn (then leaves).
-    void drive(std::deque<int> results, int mode = DRIVER_FILE_LIST, bool resumed = false) {
-        CommandLoop loop = [&](EditorContext& c, int startMode, LoopKeptValues& kept) {
+    void drive(std::deque<LoopResult> results, int mode = DRIVER_FILE_LIST, bool resumed = false) {
+        CommandLoop loop = [&](EditorContext& c, LoopStartMode startMode, LoopKeptValues& kept) {
             const DocumentSlot& slot = c.store().slot(OPEN_SLOT);
             // As the real loop does, the record shown is in the edit buffer.
             if (slot.isOpen() && c.store().load_record(OPEN_SLOT, ROOT_RECORD, c.record()) == 0)
@@ -55,7 +55,7 @@ class DocumentDriverTest : public ::testing::Test, public EditorFixture {
             kept.mode = OVERWRITE_MODE;  // the loop hands back what it changed
             c.view().returnPosition = {4, 7};
             block.setCurrentLevel(2);
-            int result = LOOP_LEAVE_PROGRAM;
+            LoopResult result = LOOP_LEAVE_PROGRAM;
             if (!results.empty()) {
                 result = results.front();
                 results.pop_front();

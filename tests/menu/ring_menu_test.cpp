@@ -28,8 +28,8 @@ class RingMenuTest : public ::testing::Test {
         before = con.grid();
     }
 
-    MenuCommandCode run(MenuKind kind = MenuKind::Full, bool statusLineShown = true) {
-        const MenuCommandCode code = run_ring_menu(con, kind, lastHeading, memory, statusLineShown);
+    MenuItemCode run(MenuKind kind = MenuKind::Full, bool statusLineShown = true) {
+        const MenuItemCode code = run_ring_menu(con, kind, lastHeading, memory, statusLineShown);
         EXPECT_EQ(keys.keysLeft(), 0u);
         return code;
     }
@@ -291,14 +291,14 @@ TEST_F(RingMenuTest, EveryWayOutGivesBackTheWholeScreen) {
         MenuKind kind;
         std::vector<std::uint16_t> moves;
         std::string typed;  // characters after the moves; "^x" is Alt+x
-        MenuCommandCode expected;
+        MenuItemCode expected;
     };
     const Case cases[] = {
         {"Esc", MenuKind::Full, {key::RIGHT, key::ESC}, "", CMD_MENU_ESCAPE},
         {"Enter", MenuKind::Full, {key::DOWN, key::ENTER}, "", CMD_LEAVE_EDITOR},
         {"quick letter", MenuKind::Full, {key::LEFT}, "g", CMD_GO_TO_PICKED},
         {"Alt shortcut", MenuKind::Full, {key::DOWN}, "^s", CMD_SAVE},
-        {"reduced, Enter", MenuKind::Reduced, {key::RIGHT, key::ENTER}, "", CMD_HELP_OVERVIEW},
+        {"reduced, Enter", MenuKind::Reduced, {key::RIGHT, key::ENTER}, "", LIST_CMD_HELP_OVERVIEW},
         {"reduced, quick letter", MenuKind::Reduced, {}, "b", LIST_CMD_BACK_TO},
     };
     for (const Case& c : cases) {

@@ -83,12 +83,12 @@ void LoopFixture::expect_sound() {
     EXPECT_THAT(check_document(files, DOCUMENT), ::testing::IsEmpty());
 }
 
-int LoopFixture::run_loop(int startMode) {
+LoopResult LoopFixture::run_loop(LoopStartMode startMode) {
     try {
         return run_command_loop(*context, startMode, kept);
     } catch (const ScriptExhausted&) {
         ADD_FAILURE() << "the loop was still waiting for a key";
-        return -99;
+        return static_cast<LoopResult>(-99);
     }
 }
 

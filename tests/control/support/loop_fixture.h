@@ -92,7 +92,7 @@ class LoopFixture : public ::testing::Test {
     void expect_sound();
 
     // Runs the loop; a script that runs out fails the test and gives -99.
-    int run_loop(int startMode = LOOP_START_NEW);
+    LoopResult run_loop(LoopStartMode startMode = LOOP_START_NEW);
     // Ctrl+F opens FILE whatever heading the menu last showed; X is EXIT.
     void push_exit() { keys.pushCtrlLetter('f').pushChar('x'); }
 
