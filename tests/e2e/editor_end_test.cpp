@@ -71,13 +71,14 @@ class EditorEndTest : public ::testing::Test {
 };
 
 TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
-    enum class Target { Group, Editor, Launcher };
+    enum class Target { Terminal, Group, Editor, Launcher };
     const struct {
         int signal;
         Target target;
         const char* what;
     } cases[] = {
-        {SIGHUP, Target::Group, "hang-up, as when the terminal closes"},
+        {SIGHUP, Target::Terminal, "the terminal closed"},
+        {SIGHUP, Target::Group, "SIGHUP to both"},
         {SIGTERM, Target::Editor, "SIGTERM to qnmain"},
         {SIGTERM, Target::Launcher, "SIGTERM to qnstart"},
         {SIGINT, Target::Editor, "SIGINT to qnmain"},
@@ -90,14 +91,20 @@ TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
         PtySession& s = *session;
         const pid_t editor = child_process(s.pid());
         ASSERT_GT(editor, 0);
-        kill(c.target == Target::Group      ? -s.pid()
-             : c.target == Target::Launcher ? s.pid()
-                                            : editor,
-             c.signal);
+        if (c.target == Target::Terminal) {
+            s.hangUp();
+        } else {
+            kill(c.target == Target::Group      ? -s.pid()
+                 : c.target == Target::Launcher ? s.pid()
+                                                : editor,
+                 c.signal);
+        }
         const auto status = s.waitExit();
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(process_state(editor), 0) << "qnmain still there";
-        EXPECT_EQ(s.restoreProblems(), "");
+        if (c.target != Target::Terminal) {
+            EXPECT_EQ(s.restoreProblems(), "");
+        }
         expect_kept_and_sound();
     }
 }

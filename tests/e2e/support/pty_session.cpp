@@ -168,6 +168,11 @@ void PtySession::sendSignal(int signal) {
     if (running()) kill(pid_, signal);
 }
 
+void PtySession::hangUp() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 void PtySession::resize(int rows, int columns) {
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows);
@@ -177,6 +182,10 @@ void PtySession::resize(int rows, int columns) {
 }
 
 bool PtySession::readOnce(int timeoutMs) {
+    if (master_ < 0) {
+        poll(nullptr, 0, timeoutMs);  // hung up: only the program's end is waited for
+        return false;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0) return false;
     char buf[8192];
@@ -205,6 +214,7 @@ void PtySession::reap(bool block) {
 void PtySession::drainAfterExit() {
     close(slave_);
     slave_ = -1;
+    if (master_ < 0) return;
     const Clock::time_point guard = Clock::now() + std::chrono::seconds(5);
     while (Clock::now() < guard) {
         pollfd p{master_, POLLIN, 0};

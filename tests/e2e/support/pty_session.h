@@ -67,6 +67,9 @@ class PtySession {
     // guard ran out.
     bool sendAndWaitTaken(std::string_view bytes, std::chrono::milliseconds guard = DEFAULT_GUARD);
     void sendSignal(int signal);
+    // Closes the terminal's side of the pty, as a terminal window that is closed does: the
+    // program's session gets SIGHUP and its reads end. Nothing more is read from it.
+    void hangUp();
     // Changes the pty's size; the program gets SIGWINCH.
     void resize(int rows, int columns);
 
