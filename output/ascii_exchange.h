@@ -5,6 +5,8 @@
 // cannot be opened, so that neither command can hang on a pipe or write to a terminal.
 #pragma once
 
+#include <string>
+
 #include "screen/input_line.h"
 #include "state/print_characters.h"
 #include "text/cursor_state.h"
@@ -46,6 +48,10 @@ inline constexpr std::string_view IMPORT_DONE = " Text Importing complete.      
 // Not in the design's list: a read that fails half-way must not look like a short file.
 inline constexpr std::string_view IMPORT_READ_FAILED =
     " Couldn't READ file.            Press [Enter]";
+
+// The completion message of an import from a UTF-8 file that held characters code page 437
+// lacks: how many came in as '?'.
+std::string import_done_with_stand_ins(std::size_t count);
 
 // Writes the body of the buffer's text to a file the user names, creating, appending to or
 // writing over it. The buffer and its cursor are not changed.

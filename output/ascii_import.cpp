@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "output/ascii_exchange.h"
 #include "output/ascii_text.h"
@@ -50,6 +52,11 @@ void insert_before_line(RecordView& view, CursorState& cursor, const ImportedTex
 
 }  // namespace
 
+std::string import_done_with_stand_ins(std::size_t count) {
+    return " Text Importing complete, " + std::to_string(count) +
+           " characters came in as '?'.  Press [Enter]";
+}
+
 bool text_import(Console& console, FileSystem& files, RecordView& view, CursorState& cursor,
                  const ShowDocumentName& showDocumentName) {
     if (showMessage(console, IMPORT_ASCII_QUESTION, MESSAGE_YES_NO) != 'Y') return false;
@@ -90,18 +97,26 @@ bool text_import(Console& console, FileSystem& files, RecordView& view, CursorSt
         return false;
     }
     showWorking(console);
-    // Bytes dropped by the cleaning (after a soft carriage return) do not count, so read a
-    // little more than the characters wanted; the rest is never used.
+    // A character may take up to four bytes in UTF-8, and bytes dropped by the cleaning (after
+    // a soft carriage return) do not count: read enough for either; the rest is never used.
     const std::size_t wanted =
         room > IMPORT_RESERVE ? static_cast<std::size_t>(room - IMPORT_RESERVE) : 0;
     std::string raw;
-    if (!read_from(files, fd, start, 2 * wanted, raw)) {
+    if (!read_from(files, fd, start, 4 * wanted, raw)) {
         showMessage(console, IMPORT_READ_FAILED, MESSAGE_ENTER);
         return false;
     }
-    const ImportedText text = import_bytes(raw, wanted);
+    const bool toEnd = start + static_cast<off_t>(raw.size()) >= status.size;
+    const FileText file = file_text(raw, start == 0, toEnd);
+    const ImportedText text = import_bytes(file.bytes, wanted, file.utf8);
     insert_before_line(view, cursor, text);
-    showMessage(console, IMPORT_DONE, MESSAGE_ENTER);
+    const auto standIns = static_cast<std::size_t>(
+        std::lower_bound(file.standIns.begin(), file.standIns.end(), text.taken) -
+        file.standIns.begin());
+    if (standIns == 0)
+        showMessage(console, IMPORT_DONE, MESSAGE_ENTER);
+    else
+        showMessage(console, import_done_with_stand_ins(standIns), MESSAGE_ENTER);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/process_spawn.h"
 #include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/grid_text.h"
 #include "screen/message_line.h"
 
@@ -209,9 +210,12 @@ void Printer::end() {
 
 void Printer::putChar(std::uint8_t c) {
     if (abandoned()) return;
-    if ((c < 32 && c != '\r' && c != '\n' && c != '\f') || c >= 128) c = ' ';
+    if (c < 32 && c != '\r' && c != '\n' && c != '\f') c = ' ';
     state_ = 0;
-    pending_.push_back(static_cast<char>(c));
+    if (c >= 128)
+        append_cp437_utf8(pending_, c);  // the print command reads UTF-8, as lp does
+    else
+        pending_.push_back(static_cast<char>(c));
     if (pending_.size() >= SEND_CHUNK) drain(false);
 }
 

@@ -92,8 +92,9 @@ class Printer {
     // Sends the rest of the job and ends it; a job the printer did not take gets the question.
     void end();
 
-    // Printer character output of the print-out: bytes 0-31 other than CR, LF and FF, and bytes
-    // 128-255, go as blanks. Nothing is sent once the job is abandoned.
+    // Printer character output of the print-out: bytes 0-31 other than CR, LF and FF go as
+    // blanks, bytes 128-255 (the letters of code page 437 beyond ASCII) in UTF-8. Nothing is
+    // sent once the job is abandoned.
     void putChar(std::uint8_t c);
     void putString(std::string_view s);  // stops early once abandoned
     void endLine() { putString("\r\n"); }

@@ -30,6 +30,8 @@
 namespace qn {
 namespace {
 
+const std::string IMPORT_DONE_MOST_STAND_INS = import_done_with_stand_ins(15000);
+
 struct MessageText {
     const char* name;
     std::string_view text;
@@ -85,6 +87,7 @@ const std::vector<MessageText>& message_texts() {
         QN_MESSAGE(IMPORT_BEYOND_END, MESSAGE_ENTER),
         QN_MESSAGE(IMPORT_DONE, MESSAGE_ENTER),
         QN_MESSAGE(IMPORT_READ_FAILED, MESSAGE_ENTER),
+        {"import_done_with_stand_ins", IMPORT_DONE_MOST_STAND_INS, MESSAGE_ENTER},
         // Print-out and printer.
         QN_MESSAGE(COVER_QUESTION, MESSAGE_YES_NO),
         QN_MESSAGE(PRINTING_BANNER, MESSAGE_BANNER),

@@ -182,6 +182,26 @@ TEST_F(ExchangeTest, ImportGoesInFrontOfTheCursorsLine) {
     EXPECT_EQ(files.open_descriptors(), 0);
 }
 
+TEST_F(ExchangeTest, AUtf8FileIsReadAsUtf8AndALatin1OneByTheTable) {
+    files.put("utf8.txt", bytes("Gr\u00fc\u00dfe, 5 \u20ac"));
+    load("x");
+    importFrom("utf8.txt");
+    keys.pushCode(key::ENTER);
+    runImport();
+    EXPECT_EQ(body(),
+              "\nGr\x81\xe1"
+              "e, 5 ?\nx");
+    EXPECT_NE(row2().find("1 CHARACTERS CAME IN AS '?'."), std::string::npos) << row2();
+
+    files.put("latin1.txt", bytes("caf\xe9"));
+    load("x");
+    importFrom("latin1.txt");
+    keys.pushCode(key::ENTER);
+    runImport();
+    EXPECT_EQ(body(), "\ncafi\nx");
+    EXPECT_NE(row2().find("TEXT IMPORTING COMPLETE."), std::string::npos);
+}
+
 TEST_F(ExchangeTest, ImportStartsThousandsOfBytesIn) {
     std::string file(2000, 'a');
     file.replace(1000, 3, "mid");

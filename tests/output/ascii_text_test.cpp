@@ -20,12 +20,12 @@ TEST(AsciiExport, BodiesBecomeTextFileBytes) {
         {"", "\r\n\x1a"},
         {"a\nb\tc", "a\r\nb\r\nc\r\n\x1a"},
         {"x\x16y\x10z", "x=y>z\r\n\x1a"},
-        {"bell\x07 esc\x1b"s + "\xe9\x7f",
-         "bell  esc \xe9\x7f\r\n\x1a"},  // high bytes go unchanged
-        {"cut\x0cgone", "cut\r\n\x1a"},  // the END_MARK ends the body
+        {"bell\x07 esc\x1b\x7f", "bell  esc \x7f\r\n\x1a"},
+        {"caf\x82 \xe1", "caf\u00e9 \u00df\r\n\x1a"},  // letters beyond ASCII in UTF-8
+        {"cut\x0cgone", "cut\r\n\x1a"},                // the END_MARK ends the body
     };
     for (const Case& c : cases) EXPECT_EQ(export_bytes(c.body, {}), c.expected) << c.body;
-    EXPECT_EQ(export_bytes("\x01\x16\x10", {'*', '#', '+'}), "*#+\r\n\x1a");
+    EXPECT_EQ(export_bytes("\x01\x16\x10", {'*', '#', 0x9c}), "*#\u00a3\r\n\x1a");
 }
 
 TEST(AsciiExport, EveryBodyByteIsWrittenHoweverManyLineEnds) {
@@ -62,6 +62,47 @@ TEST(AsciiImport, BytesAreCleanedForTheEditor) {
         const ImportedText t = import_bytes(c.file, 1000);
         EXPECT_EQ(t.bytes, c.expected) << c.file;
     }
+}
+
+TEST(AsciiImport, AUtf8FileComesInAsCodePage437) {
+    struct Case {
+        const char* what;
+        std::string file;
+        bool fromStart, toEnd;
+        bool utf8;
+        std::string bytes;
+        std::size_t standIns;
+    } cases[] = {
+        {"accented letters", "na\u00efve caf\u00e9", true, true, true, "na\x8bve caf\x82", 0},
+        {"plain ASCII is UTF-8 too", "plain\r\n", true, true, true, "plain\r\n", 0},
+        {"no byte for the euro sign", "5 \u20ac, 6 \u20ac", true, true, true, "5 ?, 6 ?", 2},
+        {"glyph bytes never come in", "\u263a", true, true, true, "?", 1},
+        {"a character cut at either end of the part", "\xa9t\u00e9 \xc3", false, false, true,
+         "t\x82 ", 0},
+        {"Latin-1 goes through the byte table", "caf\xe9", true, true, false, "caf\xe9", 0},
+    };
+    for (const Case& c : cases) {
+        const FileText t = file_text(c.file, c.fromStart, c.toEnd);
+        EXPECT_EQ(t.utf8, c.utf8) << c.what;
+        EXPECT_EQ(t.bytes, c.bytes) << c.what;
+        EXPECT_EQ(t.standIns.size(), c.standIns) << c.what;
+    }
+    // Kept through the cleaning, which still blanks control bytes.
+    EXPECT_EQ(import_bytes("caf\x82\r\n\xff", 100, true).bytes, "caf\x82 \n ");
+    EXPECT_EQ(import_bytes("caf\xe9\r\n", 100).bytes, "cafi \n");
+}
+
+TEST(AsciiImport, ExportThenImportGivesTheSameBytesBack) {
+    const std::string body =
+        "na\x8bve caf\x82\nGr\x81\xe1"
+        "e aus K\x94ln";
+    std::string file = export_bytes(body, {});
+    file.resize(file.size() - 1);  // the Ctrl+Z, which the import takes as a blank
+    const FileText t = file_text(file, true, true);
+    ASSERT_TRUE(t.utf8);
+    EXPECT_EQ(import_bytes(t.bytes, 1000, true).bytes,
+              "na\x8bve caf\x82 \nGr\x81\xe1"
+              "e aus K\x94ln \n");
 }
 
 TEST(AsciiImport, LongLinesBreakAtTheirLastBlankAndWordlessOnesAfter75) {

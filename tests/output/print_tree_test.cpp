@@ -76,6 +76,13 @@ TEST_F(PrintTest, RootZeroOneLevelIsTheBodyAlone) {
     EXPECT_EQ(saves, 1) << "the record is saved before it is read";
 }
 
+TEST_F(PrintTest, LettersBeyondAsciiPrintInUtf8) {
+    set_body(ROOT_RECORD, "a\xa4o \x01");
+    characters.child = 0x9c;
+    print(ROOT_RECORD, "0", "1");
+    EXPECT_EQ(device.printed, " " + MARGIN + "a\u00f1o \u00a3" + CRLF + CRLF);
+}
+
 TEST_F(PrintTest, ChildrenFollowTheirParentUnderTheirLabels) {
     set_body(ROOT_RECORD, "root");
     for (const char* body : {"one", "two", "three"}) add(ROOT_RECORD, body);

@@ -74,14 +74,14 @@ struct PrinterTest : ::testing::Test {
     Printer printer{console, device};
 };
 
-TEST_F(PrinterTest, ControlAndHighBytesGoAsBlanks) {
+TEST_F(PrinterTest, ControlBytesGoAsBlanksAndHighOnesInUtf8) {
     printer.begin();
-    printer.putString(std::string("a\x01\tb\x80\xff", 6));
+    printer.putString(std::string("a\x01\tb\xa4\x80", 6));
     printer.endLine();
     printer.formFeed();
     printer.end();
     ASSERT_EQ(device.jobs.size(), 1u);
-    EXPECT_EQ(device.jobs[0].bytes, "a  b  \r\n\f");
+    EXPECT_EQ(device.jobs[0].bytes, "a  b\u00f1\u00c7\r\n\f");
     EXPECT_EQ(device.jobs[0].ending, "closed");
 }
 
