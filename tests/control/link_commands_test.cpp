@@ -113,6 +113,22 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{4, child_entry(FIRST) + child_entry(SECOND) + child_entry(MADE),
                   std::string("A") + CHILD + "B" + CHILD + CHILD + "C" + XREF + "D", 1, 2}));
 
+TEST_F(LinkCommandsTest, AGlyphPastALineEndInOverwriteModeIsPutInNotTypedOver) {
+    set_text(ROOT_RECORD, record_text(child_entry(first) + child_entry(second),
+                                      std::string(1, CHILD) + CHILD + " long line\nab"));
+    keys.pushCode(key::INS);  // overwrite mode
+    push_rights(9);
+    keys.pushCode(key::DOWN);  // line 2, column 10: past the end of "ab"
+    keys.pushAltLetter('x');
+    push_exit();
+    run_loop();
+    EXPECT_EQ(text_of(ROOT_RECORD),
+              record_text(child_entry(first) + child_entry(second) + xref_entry(ROOT_RECORD),
+                          std::string(1, CHILD) + CHILD + " long line\nab       " + XREF));
+    EXPECT_EQ(cursor_position(before_exit()), 11);
+    expect_sound();
+}
+
 TEST_F(LinkCommandsTest, ACrossReferenceLeadsWhereTheOtherPathEndsAndAProgramLinkIsEmpty) {
     // Both paths end at the root: the new cross-reference leads to the root itself.
     at_start([&] { context->pickedLink() = PickedLink{ROOT_RECORD, NO_RECORD, -1}; });
