@@ -260,7 +260,8 @@ class Mender {
                 dropped.push_back(!keep);
                 if (keep) seen.push_back(target);
             }
-            if (seen == kids) continue;
+            if (seen == kids && std::find(dropped.begin(), dropped.end(), true) == dropped.end())
+                continue;
             for (RecordNumber kid : kids)
                 entries.push_back(LinkEntry{LinkKind::Child, kid.value, {}});
             for (const LinkEntry& e : old)

@@ -126,6 +126,17 @@ INSTANTIATE_TEST_SUITE_P(
                      put16(s.idx(), s.entry(1) + 8, 30000);
                  },
                  "record 4: parent 2 is gone; put under the root", RecordNumber(4), "sea"},
+        MendCase{"ChildEntryOfNoRecord",
+                 [](Sample& s) {
+                     const std::string text(
+                         "77\x03\x04\x08\x01"
+                         "bee",
+                         9);
+                     std::copy(text.begin(), text.end(), s.dat().begin() + 512u * s.bFirst + 67);
+                     s.dat()[512u * s.bFirst + 67 + text.size()] = 0;
+                 },
+                 "record 3: child entries set to its children, 1 dropped with their glyphs",
+                 RecordNumber(3), "bee"},
         MendCase{"UnsortedIndex",
                  [](Sample& s) {
                      std::swap_ranges(s.idx().begin() + s.entry(1), s.idx().begin() + s.entry(2),

@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes become a document's two files in memory; the checker, the
-// dump, opening, loading every low-numbered record, tree-map lookups, a branch move, a new
-// child, a save and a branch deletion must neither crash nor hang on them.
+// dump, the mend (whose copy must pass the checker), opening, loading every low-numbered record,
+// tree-map lookups, a branch move, a new child, a save and a branch deletion must neither crash
+// nor hang on them.
 //
 // Input: the index file's length as four big-endian bytes, the index bytes, then the data bytes
 // (whatever is left). make_seeds.cpp writes the seed corpus in this form.
@@ -13,6 +14,7 @@
 
 #include "platform/memory_file_system.h"
 #include "store/document_check.h"
+#include "store/document_mend.h"
 #include "store/record_store.h"
 #include "store/store_error.h"
 
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     qn::check_document(files, "doc");
     qn::dump_document(files, "doc");
+    // Whatever the damage, a mended copy passes every check.
+    if (qn::mend_document(files, "doc", "mended").written &&
+        !qn::check_document(files, "mended").empty()) {
+        __builtin_trap();
+    }
 
     qn::RecordStore store(files);
     store.set_base_name(qn::OPEN_SLOT, "doc");
