@@ -293,10 +293,6 @@ void showMatchAtCursor(RecordView& view, CursorState& cursor, int length, bool h
     }
 }
 
-}  // namespace qn
-
-namespace qn {
-
 bool findOrReplace(SearchTools& tools, SearchWords& words, bool replace) {
     Console& console = tools.view.console();
     SearchSettings settings;
