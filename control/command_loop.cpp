@@ -202,7 +202,7 @@ void LoopRun::textRoute(const KeyEvent& key) {
             return;
         case TextKeyAction::Character:
             // Over capacity only Backspace may still change the text.
-            if (!state_.mayGrow && action.value != 8) return;
+            if (!state_.mayGrow && action.value != key::CHAR_BACKSPACE) return;
             if (refuseTextChange()) return;
             state_.dirty = true;
             tools_.engine.character(cursor, static_cast<std::uint8_t>(action.value));

@@ -236,7 +236,8 @@ void delete_document(EditorContext& context, const std::string& name) {
 }
 
 bool is_menu_key(const KeyEvent& k) {
-    return k.code == key::ESC || k.kind == KIND_CTRL || (k.kind == KIND_ALT && k.code == 0x2300);
+    return k.code == key::ESC || k.kind == KIND_CTRL ||
+           (k.kind == KIND_ALT && k.code == key::ALT_H);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ PulldownResult RingMenu::runPulldown(int h, int item) {
         }
         if (key.code == key::LEFT) return {Exit::Left};
         if (key.code == key::RIGHT) return {Exit::Right};
-        if (key.code == key::ESC || key.ch == 27) return {Exit::Escape};
+        if (key.code == key::ESC || key.ch == key::CHAR_ESC) return {Exit::Escape};
         if (key.ch == '\r') return {Exit::Chosen, item};
         if (key.ch == 0 || key.extended()) continue;
         const char wanted = static_cast<char>(std::toupper(key.ch));

@@ -1,4 +1,7 @@
-// Key events as the PC keyboard BIOS reports them: kind, character and scan code.
+// Key events as the PC keyboard BIOS reports them: kind, character and scan code. This is the
+// editor's one key vocabulary: the key decoder turns terminal bytes into KeyEvents (its PcKey
+// names only the keys a terminal sends, on the way in), and the editing engine's key values are
+// the scan bytes of these codes (key::scan_of, text/editing_engine.h).
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,18 @@ inline constexpr std::uint16_t INS = 0x5200;
 inline constexpr std::uint16_t DEL = 0x5300;
 inline constexpr std::uint16_t CTRL_LEFT = 0x7300;
 inline constexpr std::uint16_t CTRL_RIGHT = 0x7400;
+inline constexpr std::uint16_t ALT_H = 0x2300;  // with KIND_ALT: opens the menu at HELP
+
+// The character codes of the keys that type control characters.
+inline constexpr std::uint8_t CHAR_BACKSPACE = 0x08;
+inline constexpr std::uint8_t CHAR_TAB = 0x09;
+inline constexpr std::uint8_t CHAR_ENTER = 0x0D;
+inline constexpr std::uint8_t CHAR_ESC = 0x1B;
+
+// The scan byte of a key code.
+constexpr int scan_of(std::uint16_t code) {
+    return code >> 8;
+}
 }  // namespace key
 
 }  // namespace qn

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "screen/key_event.h"
 #include "text/cursor_state.h"
 #include "text/edit_buffer.h"
 #include "text/record_view.h"
@@ -21,20 +22,21 @@
 
 namespace qn {
 
-// Key values of the key entry: BIOS scan codes, and three values of the engine's own.
-inline constexpr int KEY_VALUE_LEFT = 0x4B;
-inline constexpr int KEY_VALUE_RIGHT = 0x4D;
-inline constexpr int KEY_VALUE_UP = 0x48;
-inline constexpr int KEY_VALUE_DOWN = 0x50;
-inline constexpr int KEY_VALUE_HOME = 0x47;
-inline constexpr int KEY_VALUE_END = 0x4F;
-inline constexpr int KEY_VALUE_PGUP = 0x49;
-inline constexpr int KEY_VALUE_PGDN = 0x51;
-inline constexpr int KEY_VALUE_INS = 0x52;
-inline constexpr int KEY_VALUE_DEL = 0x53;
-inline constexpr int KEY_VALUE_DELETE_GLYPH = -0x53;  // link commands, after removing the entry
-inline constexpr int KEY_VALUE_TEXT_START = 0x37;
-inline constexpr int KEY_VALUE_TEXT_END = 0x31;
+// Key values of the key entry: the scan bytes of the keys' codes (screen/key_event.h), and
+// three values of the engine's own.
+inline constexpr int KEY_VALUE_LEFT = key::scan_of(key::LEFT);
+inline constexpr int KEY_VALUE_RIGHT = key::scan_of(key::RIGHT);
+inline constexpr int KEY_VALUE_UP = key::scan_of(key::UP);
+inline constexpr int KEY_VALUE_DOWN = key::scan_of(key::DOWN);
+inline constexpr int KEY_VALUE_HOME = key::scan_of(key::HOME);
+inline constexpr int KEY_VALUE_END = key::scan_of(key::END);
+inline constexpr int KEY_VALUE_PGUP = key::scan_of(key::PGUP);
+inline constexpr int KEY_VALUE_PGDN = key::scan_of(key::PGDN);
+inline constexpr int KEY_VALUE_INS = key::scan_of(key::INS);
+inline constexpr int KEY_VALUE_DEL = key::scan_of(key::DEL);
+inline constexpr int KEY_VALUE_DELETE_GLYPH = -KEY_VALUE_DEL;  // link commands, after the entry
+inline constexpr int KEY_VALUE_TEXT_START = 0x37;              // Home with Shift, F10
+inline constexpr int KEY_VALUE_TEXT_END = 0x31;                // End with Shift, Shift+F10
 inline constexpr int KEY_VALUE_PROGRAM_BOX = 0x40;
 
 // Runs the input line on a program link's command: 13 with `command` replaced, or 27.

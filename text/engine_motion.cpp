@@ -58,9 +58,9 @@ void EditingEngine::key(CursorState& cursor, int keyValue) {
 }
 
 void EditingEngine::character(CursorState& cursor, std::uint8_t ch) {
-    if (ch == 8) return backspace(cursor);
-    if (ch == 9) return tab(cursor);
-    if (ch == 13) return enter(cursor);
+    if (ch == key::CHAR_BACKSPACE) return backspace(cursor);
+    if (ch == key::CHAR_TAB) return tab(cursor);
+    if (ch == key::CHAR_ENTER) return enter(cursor);
     // Code page 437 holds accented letters and symbols above 0x7F; 0xFF is a no-break space.
     if ((ch >= 0x20 && ch <= 0x7E) || (ch >= 0x80 && ch <= 0xFE)) return typeChar(cursor, ch);
 }
