@@ -213,6 +213,30 @@ TEST_F(LinkTransfer, ACrossReferenceOfAnotherRecordIsCopiedAndMovedWithoutItsRec
     expect_sound();
 }
 
+TEST_F(LinkTransfer, AProgramLinkMovesAloneToAnotherRecordAndWithinIt) {
+    set_text(b,
+             record_text(xref_entry(c) + program_entry("ls"), std::string("B ") + XREF + PROGRAM));
+    // Into B, pick its program link, back to the root and move it after C's glyph; then move
+    // it again, without a new pick, to the start of the root's body.
+    for (int i = 0; i < 4; ++i) keys.pushCode(key::RIGHT);
+    keys.pushShift(key::RIGHT);
+    pick_at(3);
+    keys.pushShift(key::LEFT).pushCode(key::END);
+    move_here();
+    keys.pushCode(key::HOME);
+    move_here();
+    push_exit();
+    run_loop();
+    EXPECT_EQ(links_of(b), (LinkList{{LinkKind::CrossReference, c.value, {}}}));
+    EXPECT_EQ(body_of(b), std::string("B ") + XREF + " ");
+    EXPECT_EQ(links_of(ROOT_RECORD),
+              (LinkList{child(a), child(b), child(c), {LinkKind::Program, 0, "ls"}}));
+    EXPECT_EQ(body_of(ROOT_RECORD),
+              std::string(1, PROGRAM) + "a" + CHILD + " b" + CHILD + " c" + CHILD + " ");
+    EXPECT_EQ(context->pickedLink(), (PickedLink{ROOT_RECORD, NO_RECORD, -1}));
+    expect_sound();
+}
+
 TEST_F(LinkTransfer, NothingPickedMovesAndCopiesNothing) {
     keys.pushAltLetter('t').pushChar('y').pushCode(key::ENTER);
     keys.pushAltLetter('c').pushChar('y').pushCode(key::ENTER);
