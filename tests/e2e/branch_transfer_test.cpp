@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 constexpr const char* SHIFT_DOWN = "\x1b[1;2B";
 constexpr const char* SHIFT_END = "\x1b[1;2F";
 constexpr const char* DOWN = "\x1b[B";
+constexpr const char* LEFT = "\x1b[D";
+constexpr const char* RIGHT = "\x1b[C";
 constexpr const char* F10 = "\x1b[21~";
 constexpr const char* CHILD = "\u263A";
 constexpr char32_t CHILD_CELL = U'\u263A';
@@ -51,6 +53,14 @@ class BranchTransferTest : public ::testing::Test {
         int n = 0;
         for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;
+    }
+    // Waits until the editor reads keys again, so that the last command's writes are all on disk
+    // before qndoc opens the files: a cursor key moves the cursor only once the command is over.
+    static bool settled(PtySession& s) {
+        const auto before = s.cursor();
+        s.send(before.column <= 3 ? RIGHT : LEFT);
+        return s.waitFor(
+            [&] { return s.cursor().row != before.row || s.cursor().column != before.column; });
     }
     static bool cursor_on_child(PtySession& s) {
         return s.waitFor(
@@ -86,6 +96,7 @@ TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     ASSERT_TRUE(s.waitForText("HOW MANY LEVELS DO YOU WANT COPIED")) << s.screenText();
     s.send("a");
     ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Welcome")) << s.screenText();
+    ASSERT_TRUE(settled(s)) << s.screenText();
     EXPECT_EQ(problems("guide"), "");
 
     // Move the picked link, with its branch, to the end of the record.
@@ -94,6 +105,7 @@ TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     ASSERT_TRUE(s.waitForText("DO YOU WANT TO MOVE THE PICKED LINK")) << s.screenText();
     s.send("y");
     ASSERT_TRUE(cursor_on_child(s)) << s.screenText();
+    ASSERT_TRUE(settled(s)) << s.screenText();
     EXPECT_EQ(problems("guide"), "");
     // Record 2's entry now follows those of records 3 and 4.
     EXPECT_NE(dump("guide").find("4\\u0003\\u00042\\u0003\\u0004"), std::string::npos);
@@ -109,9 +121,11 @@ TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     s.send("2\r");
     ASSERT_TRUE(s.waitForText("ENTER NEW FILE NAME")) << s.screenText();
     s.send("part\r");
-    ASSERT_TRUE(s.waitFor([&] {
-        return dump("part").find("Welcome to Quillnest") != std::string::npos;
-    })) << s.screenText();
+    // Back in the editor with status line 2 on row 2, the cursor where it was.
+    ASSERT_TRUE(s.waitFor([&] { return s.rowText(2).find("[Esc]-To Menu") != std::string::npos; }))
+        << s.screenText();
+    ASSERT_TRUE(settled(s)) << s.screenText();
+    EXPECT_TRUE(fs::exists(dir / "part.dat"));
     EXPECT_EQ(problems("part"), "");
     EXPECT_EQ(problems("guide"), "");
 
@@ -128,6 +142,7 @@ TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     s.send(DOWN);
     s.send("\r");
     ASSERT_TRUE(cursor_on_child(s)) << s.screenText();
+    ASSERT_TRUE(settled(s)) << s.screenText();
     EXPECT_EQ(problems("guide"), "");
     EXPECT_EQ(problems("part"), "");
 
