@@ -79,6 +79,11 @@ void MapScreen::doubleBox(int top, int bottom, int background, std::string_view 
     put(title, top, 4, background, c.frame);
 }
 
+void MapScreen::clear() {
+    const std::string blank(SCREEN_COLUMNS, ' ');
+    for (int row = 1; row <= SCREEN_ROWS; ++row) put(blank, row, 0, colours_.screen, 7);
+}
+
 void MapScreen::drawFrame() {
     const MapColours& c = colours_;
     const std::string blank(SCREEN_COLUMNS, ' ');

@@ -34,6 +34,9 @@ class MapScreen {
 
     const MapColours& colours() const { return colours_; }
 
+    // Blank cyan (black without colours) in light grey, the ground the editor screen is drawn
+    // on.
+    void clear();
     // Cyan everywhere, the help rows, both boxes' frames and the lines round the windows.
     void drawFrame();
     // Rows 14 to 25: the connectors, the CHILD line and the empty windows.

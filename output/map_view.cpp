@@ -52,7 +52,7 @@ class MapView {
                 scrollSelected();
             }
         }
-        screen_.drawFrame();  // cleared before the editor comes back
+        screen_.clear();  // cyan, as the editor's screen is drawn on
     }
 
   private:

@@ -26,20 +26,6 @@ RecordNumber ancestor(RecordStore& store, RecordNumber number, int levelsUp) {
     return number;
 }
 
-// The print root's tree-map item and the items after it, to the end of its branch.
-std::vector<MapItem> branch_items(RecordStore& store, RecordNumber root) {
-    std::vector<MapItem> items;
-    const MapPosition at = store.find_map_position(OPEN_SLOT, root, MAP_SELF);
-    const int count = store.slot(OPEN_SLOT).header.mapItemCount;
-    for (MapPosition p = at; p.value < count; p = p + 1) {
-        const MapItem item = store.read_map_item(OPEN_SLOT, p);
-        if (items.empty() && item.number != root) break;
-        if (!items.empty() && (item.number == NO_RECORD || item.depth <= items[0].depth)) break;
-        items.push_back(item);
-    }
-    return items;
-}
-
 void print_branch(RecordStore& store, PrintoutWriter& out, const std::vector<PrintEntry>& entries) {
     auto record = std::make_unique<RecordBuffer>();
     for (const PrintEntry& entry : entries) {
@@ -69,7 +55,7 @@ void print_tree(Console& console, RecordStore& store, Printer& printer,
     if (cover == 27) return;
 
     const RecordNumber printRoot = ancestor(store, request.current, root);
-    const std::vector<MapItem> items = branch_items(store, printRoot);
+    const std::vector<MapItem> items = store.branch_items(OPEN_SLOT, printRoot);
     const std::vector<PrintEntry> entries = plan_printout(items, levels, request.current, root > 0);
 
     showBanner(console, PRINTING_BANNER);
