@@ -61,12 +61,13 @@ const CommandRow* find_command(MenuCommandCode code) {
          .step = &LoopRun::programBox},
         {.code = CMD_GO_TO_PICKED, .after = AFTER_DEPTH, .step = &LoopRun::goToPicked},
         // Text. GET TEXT BLOCK may cut the block out of the text; its outcome says whether it did.
+        // It is no write of its own: a read-only document's text is copied, and a cut refused.
         {.code = CMD_UNDELETE_LINE, .writes = true, .needsRoom = true, .dirty = SET,
          .command = undelete_line},
         {.code = CMD_ADD_TEXT_BLOCK, .writes = true, .needsRoom = true, .dirty = SET,
          .command = add_text_block},
         {.code = CMD_DELETE_LINE, .writes = true, .dirty = SET, .command = delete_line},
-        {.code = CMD_GET_TEXT_BLOCK, .writes = true, .after = AFTER_STATUS_LINES | AFTER_DEPTH,
+        {.code = CMD_GET_TEXT_BLOCK, .after = AFTER_STATUS_LINES | AFTER_DEPTH,
          .command = get_text_block},
         {.code = CMD_IMPORT_RECORD, .writes = true, .needsRoom = true, .dirty = SET,
          .command = import_record},

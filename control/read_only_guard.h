@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "menu/command_codes.h"
+#include "text/view_state.h"  // READ_ONLY_MESSAGE
 
 namespace qn {
 
 struct EditorContext;
-
-inline constexpr std::string_view READ_ONLY_MESSAGE =
-    " This document is READ ONLY: it cannot be changed.   Press [Enter]";
 
 // True for the commands that change the open document's text or files (the `writes` of their
 // command table row).

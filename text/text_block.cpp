@@ -202,6 +202,11 @@ bool getBlock(EditingEngine& engine, RecordView& view, CursorState& cursor,
     const int last = std::max(anchor, freeEnd);
     bool heldLink = false;
     block = blockOf(selectedBytes(buffer, first, last), characters, heldLink);
+    // A read-only document's text can be copied from, never cut.
+    if (action == 'M' && state.readOnly) {
+        showMessage(console, READ_ONLY_MESSAGE, MESSAGE_ENTER);
+        return false;
+    }
     if (action == 'M' && heldLink) {
         showMessage(console, BLOCK_WITH_LINKS_MESSAGE, MESSAGE_ENTER);
         return false;

@@ -5,10 +5,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "screen/console.h"
 
 namespace qn {
+
+// What every refused change of a read-only document says (ViewState::readOnly).
+inline constexpr std::string_view READ_ONLY_MESSAGE =
+    " This document is READ ONLY: it cannot be changed.   Press [Enter]";
 
 // ScreenMode values.
 inline constexpr int FULL_SCREEN = 2;

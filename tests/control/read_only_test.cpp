@@ -73,6 +73,7 @@ TEST_F(ReadOnlyDocument, EveryKeyThatWouldChangeItSaysReadOnlyAndChangesNothing)
     struct Case {
         const char* name;
         std::function<void(ScriptedBackend&)> key;
+        int keys = 1;  // keys until the message shows
     };
     const Case cases[] = {
         {"a typed letter", [](auto& k) { k.pushChar('x'); }},
@@ -84,9 +85,10 @@ TEST_F(ReadOnlyDocument, EveryKeyThatWouldChangeItSaysReadOnlyAndChangesNothing)
         {"SAVE", [](auto& k) { k.pushAltLetter('s'); }},
         {"DELETE LINE", [](auto& k) { k.pushAltLetter('l'); }},
         {"MAKE CHILD LINK", [](auto& k) { k.pushAltLetter('m'); }},
-        {"GET TEXT BLOCK", [](auto& k) { k.pushAltLetter('b'); }},
+        {"a block cut with GET TEXT BLOCK", [](auto& k) { k.pushAltLetter('b').pushChar('m'); }, 2},
+        {"ADD TEXT BLOCK", [](auto& k) { k.pushAltLetter('a'); }},
         {"the program command box", [](auto& k) { k.pushAltLetter('i'); }},
-        {"REPLACE from the menu", [](auto& k) { k.pushCtrlLetter('s').pushChar('r'); }},
+        {"REPLACE from the menu", [](auto& k) { k.pushCtrlLetter('s').pushChar('r'); }, 2},
     };
     // The cursor on the program glyph, so that Alt+I has a command to edit.
     for (int i = 0; i < 10; ++i) keys.pushCode(key::RIGHT);
@@ -100,13 +102,23 @@ TEST_F(ReadOnlyDocument, EveryKeyThatWouldChangeItSaysReadOnlyAndChangesNothing)
     int k = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool menu = std::string(c.name).find("menu") != std::string::npos;
-        k += menu ? 2 : 1;
+        k += c.keys;
         EXPECT_THAT(status_row(frame(k), 2), HasSubstr("THIS DOCUMENT IS READ ONLY"));
         ++k;
         EXPECT_THAT(window_row(frame(k), 1), StartsWith("Top \x01 and \x10 end"));
         EXPECT_THAT(status_row(frame(k), 2), Not(HasSubstr("READ ONLY")));
     }
+    EXPECT_EQ(files_now(), filesBefore);
+}
+
+TEST_F(ReadOnlyDocument, ItsTextIsCopiedAsABlock) {
+    keys.pushAltLetter('b');
+    for (int i = 0; i < 3; ++i) keys.pushCode(key::RIGHT);
+    keys.pushChar('c');
+    push_exit();
+    EXPECT_EQ(run_loop(), LOOP_LEAVE_PROGRAM);
+    EXPECT_EQ(context->textBlock, "Top ");
+    EXPECT_THAT(status_row(before_exit(), 2), Not(HasSubstr("READ ONLY")));
     EXPECT_EQ(files_now(), filesBefore);
 }
 
