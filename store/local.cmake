@@ -1,7 +1,4 @@
-# qndoc: the document checker and dump; the store fuzzer and benchmark.
-add_executable(qndoc "${CMAKE_CURRENT_SOURCE_DIR}/main_qndoc.cpp")
-target_link_libraries(qndoc PRIVATE qn_store)
-install(TARGETS qndoc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The store fuzzer and benchmark (qndoc itself is built in output/, which holds its exports).
 
 if(QN_FUZZ)
     # The store's sources are compiled into the fuzzer itself so that they carry its coverage

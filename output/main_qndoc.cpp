@@ -1,7 +1,6 @@
-// qndoc: checks a document's two files, prints its records (one JSON object a line), or writes a
-// mended copy of a damaged one. check and dump first play back a hot journal, as the editor's
-// open does; mend leaves the original's files as they are.
-// Warnings (records no link reaches) are listed after the problems and do not change the status.
+// qndoc: checks a document's two files, prints its records, writes a mended copy, exports a
+// branch as Markdown, OPML, HTML, a plain listing or JSON, and imports a Markdown or OPML outline
+// as a new document. Warnings of check (records no link reaches) do not change the status.
 // Exit status: 0 done, 1 problems found or the files unreadable, 2 usage, 3 the output could not
 // be written (a dump cut short by a full disk must not pass for a whole one).
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output/qndoc_exchange.h"
 #include "platform/file_system.h"
 #include "store/document_check.h"
 #include "store/document_mend.h"
@@ -19,12 +19,44 @@ namespace {
 
 constexpr int OUTPUT_FAILED = 3;
 
+constexpr const char* USAGE =
+    "usage: qndoc check NAME\n"
+    "       qndoc dump NAME\n"
+    "       qndoc mend NAME [OUT]\n"
+    "       qndoc export [--format markdown|opml|html|text|json] [--record N] [--levels L]\n"
+    "                    [-o FILE] NAME\n"
+    "       qndoc import [--format markdown|opml] FILE NAME\n"
+    "       qndoc --help\n";
+
+constexpr const char* HELP =
+    "Checks, prints, mends, exports and imports Quillnest documents. NAME is a document's\n"
+    "path without .idx / .dat.\n"
+    "\n"
+    "  check NAME        check the two files against each other; status 1 when damaged\n"
+    "  dump NAME         every record as one JSON object a line\n"
+    "  mend NAME [OUT]   write a sound copy (OUT, or NAME-mended; never over a file) and\n"
+    "                    list every change\n"
+    "  export NAME       the branch of --record N (default 1, the root), down to --levels L\n"
+    "                    levels (default all), as --format markdown (default), opml, html,\n"
+    "                    text (the print-out's listing) or json, to standard output or -o FILE\n"
+    "  import FILE NAME  make the new document NAME from a Markdown heading outline or an\n"
+    "                    OPML outline (--format, else by FILE's ending: .opml is OPML)\n"
+    "\n"
+    "Text is written and read as UTF-8. Exit status: 0 done, 1 problems or an unreadable\n"
+    "document or file, 2 usage, 3 the output could not be written.\n";
+
 int usage() {
-    std::fputs(
-        "usage: qndoc check NAME | qndoc dump NAME | qndoc mend NAME [OUT]\n"
-        "  (NAME without .idx / .dat; mend writes OUT, or NAME-mended, and never overwrites)\n",
-        stderr);
+    std::fputs(USAGE, stderr);
     return 2;
+}
+
+// A document name given with either file's ending.
+std::string document_name(std::string name) {
+    for (const char* ext : {".idx", ".dat"}) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0)
+            name.resize(name.size() - 4);
+    }
+    return name;
 }
 
 // Lines to a stream, keeping the error of the first write that failed.
@@ -106,16 +138,20 @@ int run(const std::string& command, const std::string& name, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(USAGE, stdout);
+        std::fputs("\n", stdout);
+        std::fputs(HELP, stdout);
+        return 0;
+    }
     if (argc < 3) return usage();
     const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "export") return qn::qndoc_export(args, USAGE);
+    if (command == "import") return qn::qndoc_import(args, USAGE);
     if (command != "check" && command != "dump" && command != "mend") return usage();
     if (argc > (command == "mend" ? 4 : 3)) return usage();
-    std::string name = argv[2];
-    // Accept either file's name for the document.
-    for (const char* ext : {".idx", ".dat"}) {
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0)
-            name.resize(name.size() - 4);
-    }
+    const std::string name = document_name(argv[2]);
     LineWriter out(stdout);
     const int status = run(command, name, argc == 4 ? argv[3] : "", out);
     if (const int error = out.close(); error != 0) {
