@@ -10,7 +10,29 @@
 #include "launcher/posix_processes.h"
 #include "state/shared_handoff_block.h"
 
+namespace {
+
+constexpr const char* HELP =
+    "usage: qnstart [WORD]\n"
+    "\n"
+    "Starts Quillnest, the editor of documents that are trees of text records.\n"
+    "\n"
+    "  QN       edit the documents of the current folder (NAME.dat / NAME.idx)\n"
+    "  DESC     a description of the editor\n"
+    "  COMMAND  a summary of its keys\n"
+    "  DEMO     an introduction\n"
+    "  (none)   the welcome page\n"
+    "\n"
+    "The word may be in any case. The terminal must be at least 80x25. See qnstart(1) and\n"
+    "qndoc(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << HELP;
+        return std::cout.flush() ? 0 : 1;
+    }
     if (!qn::ensure_standard_descriptors()) return 1;
     // The editor checks that it is still this launcher's child (see control/main.cpp).
     setenv("QNSTART_PID", std::to_string(getpid()).c_str(), 1);
