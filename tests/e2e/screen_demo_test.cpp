@@ -90,7 +90,8 @@ TEST(ScreenDemoTest, KeysArriveDecoded) {
 TEST(ScreenDemoTest, KittyKeyboardIsPushedAndPopped) {
     PtySession s(demo(true));
     start(s);
-    EXPECT_EQ(s.modes().kittyDepth, 1);
+    // The first frame does not wait for the terminal's answers: the push may follow it.
+    EXPECT_TRUE(s.waitFor([&] { return s.modes().kittyDepth == 1; }));
     s.send("\x1b[109;5u");  // Ctrl+M, which kitty tells from Enter
     EXPECT_TRUE(s.waitForText("kind 2 char 0x0D code 0x320D"));
     s.send("\x1b[27u");  // kitty's Esc needs no wait
