@@ -173,6 +173,22 @@ TEST_F(TreeExchange, ImportingAtDepthSeventeenCopiesTwoLevels) {
     EXPECT_EQ(context->store().slot(OPEN_SLOT).header.highest.value, graft.value + 1);
 }
 
+TEST_F(TreeExchange, ADocumentImportedIntoItselfCopiesItAsItWasOnce) {
+    keys.pushCode(key::END);
+    keys.pushCtrlLetter('f').pushChar('i').pushChar('y').pushChar('a').pushCode(key::ENTER);
+    push_exit();
+    run_loop();
+    expect_sound();
+    const LinkList root = parseLinkList(splitRecordText(text_of(ROOT_RECORD)).linkList);
+    ASSERT_EQ(root.size(), 3u);
+    const RecordNumber graft(root[2].target);
+    // The copy of the root holds the links to the copies of A and B, not to itself.
+    const LinkList copied = parseLinkList(splitRecordText(text_of(graft)).linkList);
+    EXPECT_EQ(copied, (LinkList{{LinkKind::Child, graft.value + 1, {}},
+                                {LinkKind::Child, graft.value + 3, {}}}));
+    EXPECT_EQ(context->store().slot(OPEN_SLOT).header.highest.value, graft.value + 3);
+}
+
 TEST_F(TreeExchange, TheFileListLeftWithEscImportsNothing) {
     make_other("other", 1);
     const std::string before = text_of(ROOT_RECORD);
