@@ -12,6 +12,7 @@
 #include "state/handoff_block.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "text/current_record.h"
 #include "text/cursor_state.h"
 #include "text/view_state.h"
@@ -21,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 // What the driver handed the command loop on one run.
 struct LoopRun {

@@ -9,7 +9,7 @@
 #include "platform/fault_file_system.h"
 #include "platform/file_system.h"
 #include "platform/memory_file_system.h"
-#include "support/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn {
 namespace {
@@ -23,7 +23,7 @@ struct DocumentNames : ::testing::Test {
 };
 
 TEST_F(DocumentNames, ListsDataFilesSortedByByteWithFullNames) {
-    ScratchDir dir;
+    test::TempDir dir;
     for (const char* f : {"beta.dat", "Alpha.dat", "alpha.dat", "a_very_long_document_name.dat",
                           "notes.txt", "x.idx", "two.parts.dat", ".dat", "data"})
         touch(dir.path() / f);
@@ -35,15 +35,15 @@ TEST_F(DocumentNames, ListsDataFilesSortedByByteWithFullNames) {
 }
 
 TEST_F(DocumentNames, EmptyPrefixMeansCurrentDirectoryAndMissingDirectoryListsNothing) {
-    ScratchDir dir;
+    test::TempDir dir;
     touch(dir.path() / "here.dat");
-    CurrentDirectory inside(dir.path());
+    test::CurrentDirectory inside(dir.path());
     EXPECT_EQ(list_document_names(files, ""), std::vector<std::string>{"here"});
     EXPECT_TRUE(list_document_names(files, "no/such/dir/").empty());
 }
 
 TEST_F(DocumentNames, ListsEveryDocumentSortedHoweverMany) {
-    ScratchDir dir;
+    test::TempDir dir;
     for (int i = 0; i < 200; ++i) touch(dir.path() / ("d" + std::to_string(1000 - i) + ".dat"));
     int error = -1;
     auto names = list_document_names(files, dir.prefix(), &error);

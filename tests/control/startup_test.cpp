@@ -10,6 +10,7 @@
 #include "state/picked_link.h"
 #include "store/record_store.h"
 #include "support/editor_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "text/record_text.h"
 
 namespace qn {
@@ -17,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using test::file_bytes;
 
 TEST(StartMode, OnlyTheTwoModeBytesCount) {
     EXPECT_EQ(parse_start_mode("\x0E"), START_FRESH);
@@ -129,7 +123,7 @@ TEST_F(StartupTest, AFreshStartTakesTheColourFileOrElseNoColor) {
         std::string before;
         if (c.file) {
             before = std::string(c.file, c.file[0] == 0 ? 1 : std::strlen(c.file));
-            write_bytes("colr.qnf", before);
+            test::write_file_bytes("colr.qnf", before);
         }
         exitFromList();
         run(START_FRESH, "QN", c.noColor);
@@ -144,7 +138,7 @@ TEST_F(StartupTest, AFreshStartTakesTheColourFileOrElseNoColor) {
 }
 
 TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
-    write_bytes("colr.qnf", std::string(1, '\0'));
+    test::write_file_bytes("colr.qnf", std::string(1, '\0'));
     fs::create_directory("sub");
     block.setStatus(MODE_BLACK_WHITE);
     block.setStatusLineShown(1);
@@ -168,7 +162,7 @@ TEST_F(StartupTest, AResumedStartTakesItsColourModeFromTheBlockNotTheFile) {
 }
 
 TEST_F(StartupTest, AReadOnlyColourFileIsNotReadAndNotRewritten) {
-    write_bytes("colr.qnf", std::string(1, '\2'));
+    test::write_file_bytes("colr.qnf", std::string(1, '\2'));
     fs::permissions("colr.qnf", fs::perms::owner_read);
     exitFromList();
     run(START_FRESH, "QN");
@@ -186,7 +180,7 @@ TEST_F(StartupTest, AProgramLinkEndsTheRunAndTheResumedRunComesBackToIt) {
                                     static_cast<char>(LINK_ENTRY_END) +
                                     static_cast<char>(BODY_MARK) + "Run " +
                                     static_cast<char>(PROGRAM_GLYPH) + " it"));
-    write_bytes("colr.qnf", std::string(1, '\2'));
+    test::write_file_bytes("colr.qnf", std::string(1, '\2'));
     keys.pushCode(key::ENTER);   // open the only document of the list
     keys.pushShift(key::DOWN);   // onto the program link
     keys.pushShift(key::RIGHT);  // follow it
@@ -201,7 +195,7 @@ TEST_F(StartupTest, AProgramLinkEndsTheRunAndTheResumedRunComesBackToIt) {
 
     // A new process: a new context on the same block. Its colour file says colour, but the
     // block's mode wins. The typed character lands just before the glyph the cursor is on.
-    write_bytes("colr.qnf", std::string(1, '\0'));
+    test::write_file_bytes("colr.qnf", std::string(1, '\0'));
     keys.pushChar('!');
     EditorContext resumed{console, block, printer, files};
     EXPECT_THROW(run_editor(resumed, START_RESUME, std::nullopt, StartEnvironment{"/", false}),

@@ -17,16 +17,14 @@
 
 #include "process_table.h"
 #include "pty_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 class EditorEndTest : public ::testing::Test {
   protected:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pty_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
@@ -21,10 +22,7 @@ constexpr const char* SHIFT_DOWN = "\x1b[1;2B";
 constexpr const char* SHIFT_RIGHT = "\x1b[1;2C";
 constexpr const char* SHIFT_LEFT = "\x1b[1;2D";
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 class EditorWalkTest : public ::testing::Test {
   protected:

@@ -13,6 +13,7 @@
 
 #include "process_table.h"
 #include "pty_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
@@ -23,10 +24,7 @@ bool stopped(pid_t pid) {
     return process_state(pid) == 'T';
 }
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 class JobControlTest : public ::testing::Test {
   protected:

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "pty_session.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
@@ -40,10 +41,7 @@ constexpr int HELP_PAGE_TEXT = 2;  // help pages from column 2
 const fs::path HELP_SOURCE =
     fs::path(__FILE__).parent_path().parent_path().parent_path() / "menu" / "HELPSELF.QNF";
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 // The first line of a help section's index page, as the help file holds it.
 std::string first_index_line(std::string_view section) {

@@ -13,18 +13,12 @@
 #include <vector>
 
 #include "tests/support/child_processes.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> lines_of(const fs::path& p) {
     std::vector<std::string> out;
@@ -92,8 +86,8 @@ struct Qnstart : ::testing::Test {
     Result finish(pid_t pid) {
         int status = 0;
         waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : 200, slurp(root / "stdout"),
-                slurp(root / "stderr")};
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 200, test::file_bytes(root / "stdout"),
+                test::file_bytes(root / "stderr")};
     }
     Result qnstart(const std::vector<std::string>& args) { return run(root / "bin/qnstart", args); }
 
@@ -120,7 +114,7 @@ TEST_F(Qnstart, WordReachesOnlyTheFirstStartAndNeverAShell) {
     EXPECT_EQ(lines_of(root / "runs"), (std::vector<std::string>{"^N|" + fd + "|a;touch x|status=3",
                                                                  "^O|" + fd + "|status=0"}));
     EXPECT_FALSE(fs::exists(work / "x")) << "the word was read by a shell";
-    EXPECT_EQ(slurp(work / "ran.log"), "ran\n")
+    EXPECT_EQ(test::file_bytes(work / "ran.log"), "ran\n")
         << "the program link's command runs in the start directory";
     EXPECT_EQ(r.out, (root / "bin/qnmain").string() + " ^N " + fd + " a;touch x\n");
 }
@@ -139,7 +133,7 @@ TEST_F(Qnstart, PiecesGoToComspecEachAsDashC) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_of(root / "shell.log"),
               (std::vector<std::string>{"-c DIR", "-c PAUSE", "-c X"}));
-    EXPECT_EQ(slurp(root / "fds.log").find("quillnest-handoff"), std::string::npos)
+    EXPECT_EQ(test::file_bytes(root / "fds.log").find("quillnest-handoff"), std::string::npos)
         << "commands must not reach the hand-off block";
     auto runs = lines_of(root / "runs");
     ASSERT_EQ(runs.size(), 3u);

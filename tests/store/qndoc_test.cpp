@@ -14,6 +14,7 @@
 
 #include "store/journal.h"
 #include "support/store_fixture.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -84,30 +85,26 @@ TEST_F(Qndoc, AWritableOutputTakesTheWholeDump) {
     EXPECT_EQ(out, dump_document(disk, "doc").at(0) + "\n");
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST_F(Qndoc, MendWritesACopyThatPassesTheCheckAndLeavesTheOriginal) {
-    std::string idx = contents(dir.path("doc.idx"));
+    std::string idx = test::file_bytes(dir.path("doc.idx"));
     idx[0] = static_cast<char>(idx[0] & 0x7F);  // the root's block 0 free in the block map
     std::ofstream(dir.path("doc.idx"), std::ios::binary) << idx;
     QndocRun run = run_qndoc("mend", dir.path("doc"), dir.path("out"), dir.path("err"));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(contents(dir.path("out")), ::testing::HasSubstr("block map: 1 blocks marked"));
-    EXPECT_THAT(contents(dir.path("out")),
+    EXPECT_THAT(test::file_bytes(dir.path("out")),
+                ::testing::HasSubstr("block map: 1 blocks marked"));
+    EXPECT_THAT(test::file_bytes(dir.path("out")),
                 ::testing::HasSubstr("mended copy written as " + dir.path("doc-mended")));
-    EXPECT_EQ(contents(dir.path("doc.idx")), idx);
+    EXPECT_EQ(test::file_bytes(dir.path("doc.idx")), idx);
     EXPECT_EQ(run_qndoc("check", dir.path("doc-mended"), dir.path("out"), dir.path("err")).status,
               0);
     EXPECT_EQ(run_qndoc("check", dir.path("doc"), dir.path("out"), dir.path("err")).status, 1);
 }
 
 TEST_F(Qndoc, CheckPlaysAHotJournalBackFirst) {
-    const std::string dat = contents(dir.path("doc.dat"));
+    const std::string dat = test::file_bytes(dir.path("doc.dat"));
     Journal journal;
-    journal.oldLength = {static_cast<off_t>(contents(dir.path("doc.idx")).size()),
+    journal.oldLength = {static_cast<off_t>(test::file_bytes(dir.path("doc.idx")).size()),
                          static_cast<off_t>(dat.size())};
     journal.regions.push_back(JournalRegion{
         JOURNAL_DATA, 100, std::vector<std::uint8_t>(dat.begin() + 100, dat.begin() + 300)});
@@ -120,10 +117,10 @@ TEST_F(Qndoc, CheckPlaysAHotJournalBackFirst) {
     std::ofstream(dir.path("doc.dat"), std::ios::binary) << torn;
 
     QndocRun run = run_qndoc("check", dir.path("doc"), dir.path("out"), dir.path("err"));
-    EXPECT_EQ(run.status, 0) << contents(dir.path("out"));
-    EXPECT_THAT(contents(dir.path("out")),
+    EXPECT_EQ(run.status, 0) << test::file_bytes(dir.path("out"));
+    EXPECT_THAT(test::file_bytes(dir.path("out")),
                 ::testing::HasSubstr("an interrupted change was undone"));
-    EXPECT_EQ(contents(dir.path("doc.dat")), dat);
+    EXPECT_EQ(test::file_bytes(dir.path("doc.dat")), dat);
 }
 
 }  // namespace

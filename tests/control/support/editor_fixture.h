@@ -12,7 +12,7 @@
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "state/handoff_block.h"
-#include "support/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn {
 
@@ -62,8 +62,8 @@ struct EditorConsole {
 struct EditorFixture : EditorConsole {
     EditorFixture() : inside(dir.path()) {}
 
-    ScratchDir dir;
-    CurrentDirectory inside;
+    test::TempDir dir;
+    test::CurrentDirectory inside;
     PosixFileSystem files;
     EditorContext context{console, block, printer, files};
 };
