@@ -252,7 +252,15 @@ void runSearch(SearchTools& tools, const SearchWords& words, const SearchSetting
     if (words.find.empty()) return;
     Search search(tools, words, settings);
     const int levelBefore = tools.path.level();
-    if (settings.wholeBranch) {
+    if (settings.wholeBranch && settings.replace && !settings.askEach) {
+        // Replacing without asking, every record the walk changes goes to the files in one store
+        // operation: one sync at its end instead of one per record (seconds, not a minute, over
+        // 16000 records), and the branch is replaced whole or not at all. While it asks, each
+        // record is stored as the walk leaves it, so that no answer given is lost.
+        auto operation = tools.store.begin_operation(OPEN_SLOT);
+        search.searchBranch();
+        operation.commit();
+    } else if (settings.wholeBranch) {
         search.searchBranch();
     } else if (changes(search.searchRecord())) {
         const int error = storeRecord(tools.view.buffer(), tools.store, OPEN_SLOT, tools.record);

@@ -2,7 +2,8 @@
 // root with 399 children each), on real files in a temporary directory, for a word that is in no
 // record: the walk reads every record once and asks nothing. Each record holds 440 bytes of
 // words, the most one 512-byte block takes, so that the document fits its 16384 blocks. Reports
-// the time of one search and the file reads per record.
+// the time of one search and the file reads per record; and the time of a REPLACE without
+// asking that changes every record of the branch.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -120,7 +121,46 @@ void find_nothing_in_branch(benchmark::State& state) {
     store.close_document(OPEN_SLOT);
 }
 
+// REPLACE without asking over the same branch, one word in every record: 16000 records changed
+// and stored, on a fresh copy of the document each time.
+void replace_in_every_record(benchmark::State& state) {
+    static const Document document;
+    const std::string work = document.name + "-work";
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const char* ext : {".idx", ".dat"})
+            fs::copy_file(document.name + ext, work + ext, fs::copy_options::overwrite_existing);
+        PosixFileSystem files;
+        RecordStore store{files};
+        store.set_base_name(OPEN_SLOT, work);
+        if (store.open_document(OPEN_SLOT) != 0) return state.SkipWithError("not opened");
+        ScriptedBackend backend;
+        Console console{backend};
+        auto record = std::make_unique<RecordBuffer>();
+        EditBuffer buffer{record->text};
+        ViewState view;
+        RecordView recordView{console, buffer, view};
+        EditingEngine engine{recordView};
+        CursorState cursor;
+        std::string find = "lazy dog", replacement = "sleepy cat";
+        SearchSettings settings;
+        settings.replace = true;
+        settings.wholeBranch = true;
+        settings.askEach = false;
+        store.load_record(OPEN_SLOT, ROOT_RECORD, *record);
+        loadForEditing(buffer, *record);
+        RootPath path;
+        SearchTools tools{engine, recordView, cursor, store, *record, path};
+        state.ResumeTiming();
+        runSearch(tools, SearchWords{find, replacement}, settings);
+        state.PauseTiming();
+        store.close_document(OPEN_SLOT);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(find_nothing_in_branch)->Unit(benchmark::kMillisecond);
+BENCHMARK(replace_in_every_record)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
