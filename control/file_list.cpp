@@ -32,7 +32,7 @@ constexpr int BAND_FIRST_ROW = 23;  // the band below the grid: rows 23-25, colu
 constexpr int BAND_WIDTH = 78;
 constexpr int FULL_NAME_ROW = 24;
 constexpr int FULL_NAME_COLUMN = 7;
-constexpr int PAGE_LABEL_WIDTH = 16;  // "page 999 of 999", right-aligned at the band's end
+constexpr std::size_t PAGE_LABEL_WIDTH = 16;  // "page 999 of 999", right-aligned at the band's end
 
 // A name as it fits `width` cells: cut names end in '~', so that they are not taken for whole
 // ones.
@@ -108,8 +108,9 @@ class ListScreen {
         if (pageCount() > 1) {
             std::string label =
                 "page " + std::to_string(page + 1) + " of " + std::to_string(pageCount());
-            label.insert(0, PAGE_LABEL_WIDTH - label.size(), ' ');
-            band(label, BAND_FIRST_ROW, BAND_WIDTH - PAGE_LABEL_WIDTH + 1);
+            if (label.size() < PAGE_LABEL_WIDTH)
+                label.insert(0, PAGE_LABEL_WIDTH - label.size(), ' ');
+            band(label, BAND_FIRST_ROW, BAND_WIDTH - static_cast<int>(label.size()) + 1);
         }
     }
 
