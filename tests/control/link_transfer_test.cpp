@@ -179,6 +179,26 @@ TEST_F(LinkTransfer, CopyingAChildLinkWithAllLevelsCopiesTheBranchAndKeepsThePic
     expect_sound();
 }
 
+TEST_F(LinkTransfer, ABranchCopiedIntoItselfIsCopiedOnceWithoutTheNewRecord) {
+    pick_at(1);                 // A, whose branch is A, A1, A2, A3
+    keys.pushShift(key::RIGHT)  // into A, onto A1's glyph
+        .pushShift(key::RIGHT)  // into A1
+        .pushCode(key::END);
+    keys.pushAltLetter('c').pushChar('y').pushChar('a');
+    push_exit();
+    run_loop();
+    expect_sound();
+    const RecordNumber a1(a.value + 3);
+    const LinkList links = links_of(a1);
+    ASSERT_EQ(links.size(), 2u);
+    const RecordNumber copy(links[1].target);
+    // The copy of A holds the copy of A1, which holds the copy of A2, and no copy of itself.
+    EXPECT_EQ(links_of(copy), (LinkList{child(RecordNumber(copy.value + 1))}));
+    EXPECT_EQ(links_of(RecordNumber(copy.value + 1)),
+              (LinkList{child(RecordNumber(copy.value + 2))}));
+    EXPECT_EQ(context->store().slot(OPEN_SLOT).header.highest.value, copy.value + 3);
+}
+
 TEST_F(LinkTransfer, CopyingBeforeThePickedLinkInItsRecordMovesThePickOn) {
     pick_at(4);  // B, the second child link
     keys.pushCode(key::HOME);
