@@ -345,5 +345,26 @@ TEST_F(LinkCommandsTest, CheckLinksAddsWhatFitsAndSaysSo) {
     expect_sound();
 }
 
+class EmptyDocumentTest : public LoopFixture {};
+
+TEST_F(EmptyDocumentTest, ATreeIsBuiltAndTornDownAgainWithTheFilesSoundAtEveryKey) {
+    backend.beforeKey = [&](int) { expect_sound(); };
+    keys.pushAltLetter('m').pushAltLetter('m').pushAltLetter('m');  // records 2, 3 and 4
+    keys.pushCode(key::LEFT).pushShift(key::RIGHT);                 // into 4
+    keys.pushAltLetter('m');                                        // 5 below it
+    keys.pushShift(key::LEFT);
+    keys.pushAltLetter('d').pushChar('y');  // 4 and 5 go
+    keys.pushCode(key::LEFT).pushAltLetter('d').pushChar('y');
+    keys.pushCode(key::LEFT).pushAltLetter('d').pushChar('y');
+    keys.pushAltLetter('m');  // a new record takes a new number
+    push_exit();
+    run_loop();
+    EXPECT_EQ(text_of(ROOT_RECORD),
+              record_text(child_entry(RecordNumber(6)), std::string(1, CHILD)));
+    for (std::uint32_t n = 2; n <= 5; ++n) EXPECT_EQ(text_of(RecordNumber(n)), "<absent>") << n;
+    EXPECT_EQ(context->store().slot(OPEN_SLOT).header.mapItemCount, 3);
+    expect_sound();
+}
+
 }  // namespace
 }  // namespace qn::test
