@@ -132,6 +132,14 @@ TEST_F(FindReplaceTest, AFindThatEndsShowsTheMessageAndTheCursorGoesBackToTheLas
     EXPECT_EQ(cursor.column, 7);
 }
 
+TEST_F(FindReplaceTest, AnAccentedCapitalTypedInTheInputLineFindsItsSmallLetter) {
+    setText(1, "", "un caf\x82 noir");
+    enter({{1, 0}});
+    EXPECT_TRUE(run(false, "ncCAF\x90\rn"));  // CAFÉ, not case sensitive; no to going on
+    EXPECT_EQ(findWord, "CAF\x90");
+    EXPECT_EQ(cursor.column, 4);
+}
+
 TEST_F(FindReplaceTest, EscapeInTheDialogueSearchesNothing) {
     setText(1, "", "cat");
     enter({{1, 0}});
