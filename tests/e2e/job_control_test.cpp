@@ -50,11 +50,14 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
     enum class Target { Group, Editor, Launcher };
     const struct {
         Target target;
+        int signal;
         const char* name;
     } cases[] = {
-        {Target::Group, "the process group"},
-        {Target::Editor, "qnmain alone"},
-        {Target::Launcher, "qnstart alone"},
+        {Target::Group, SIGTSTP, "the process group"},
+        {Target::Editor, SIGTSTP, "qnmain alone"},
+        {Target::Launcher, SIGTSTP, "qnstart alone"},
+        // It cannot give the terminal back itself: the launcher does.
+        {Target::Editor, SIGSTOP, "qnmain alone, by SIGSTOP"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,13 +83,13 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
         ASSERT_GT(editor, 0);
         switch (c.target) {
             case Target::Group:
-                kill(-launcher, SIGTSTP);  // the shell made qnstart its job's group leader
+                kill(-launcher, c.signal);  // the shell made qnstart its job's group leader
                 break;
             case Target::Editor:
-                kill(editor, SIGTSTP);
+                kill(editor, c.signal);
                 break;
             case Target::Launcher:
-                kill(launcher, SIGTSTP);
+                kill(launcher, c.signal);
                 break;
         }
         ASSERT_TRUE(s.waitFor([&] { return stopped(launcher) && stopped(editor); }));
