@@ -78,6 +78,8 @@ class FaultFileSystem final : public FileSystem {
     int fsync(int fd) override;
     int fdatasync(int fd) override;
     int sync_directory(const std::string& path) override;
+    int lock_shared(int fd) override { return inner_.lock_shared(fd); }
+    int lock_exclusive(int fd) override { return inner_.lock_exclusive(fd); }
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, FileStatus& status) override;

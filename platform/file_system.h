@@ -59,6 +59,11 @@ class FileSystem {
     // Makes the directory's entries (files created or removed in it) durable; "" is the current
     // directory.
     virtual int sync_directory(const std::string& path) = 0;
+    // Advisory locks on the open file, held until the descriptor is closed (flock): a shared
+    // one says "in use", an exclusive one is had only when no other descriptor holds any. Both
+    // never wait: -1 with EWOULDBLOCK when another holds what conflicts.
+    virtual int lock_shared(int fd) = 0;
+    virtual int lock_exclusive(int fd) = 0;
     // The file's length, or -1.
     virtual off_t file_size(int fd) = 0;
     virtual int unlink(const std::string& path) = 0;
@@ -81,6 +86,8 @@ class PosixFileSystem final : public FileSystem {
     int fsync(int fd) override;
     int fdatasync(int fd) override;
     int sync_directory(const std::string& path) override;
+    int lock_shared(int fd) override;
+    int lock_exclusive(int fd) override;
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, FileStatus& status) override;

@@ -127,6 +127,19 @@ int MemoryFileSystem::ftruncate(int fd, off_t length) {
     return 0;
 }
 
+int MemoryFileSystem::lock(int fd, int kind) {
+    Handle* h = handle(fd);
+    if (!h) return -1;
+    for (const auto& [other, o] : open_) {
+        if (other != fd && o.file == h->file && o.lock != 0 && (kind == 2 || o.lock == 2)) {
+            errno = EWOULDBLOCK;
+            return -1;
+        }
+    }
+    h->lock = kind;
+    return 0;
+}
+
 int MemoryFileSystem::fsync(int fd) {
     return handle(fd) ? 0 : -1;
 }

@@ -26,6 +26,8 @@ class MemoryFileSystem final : public FileSystem {
     int fsync(int fd) override;
     int fdatasync(int fd) override { return fsync(fd); }
     int sync_directory(const std::string&) override { return 0; }
+    int lock_shared(int fd) override { return lock(fd, 1); }
+    int lock_exclusive(int fd) override { return lock(fd, 2); }
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, FileStatus& status) override;
@@ -46,8 +48,10 @@ class MemoryFileSystem final : public FileSystem {
         std::shared_ptr<Bytes> file;
         bool append = false;
         bool readOnly = false;
+        int lock = 0;  // 0 none, 1 shared, 2 exclusive
     };
     Handle* handle(int fd);
+    int lock(int fd, int kind);
     bool is_directory(const std::string& path) const;
     FileStatus status_of(const std::shared_ptr<Bytes>& file) const;
 

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +79,14 @@ int PosixFileSystem::fsync(int fd) {
 
 int PosixFileSystem::fdatasync(int fd) {
     return ::fdatasync(fd);
+}
+
+int PosixFileSystem::lock_shared(int fd) {
+    return ::flock(fd, LOCK_SH | LOCK_NB);
+}
+
+int PosixFileSystem::lock_exclusive(int fd) {
+    return ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 int PosixFileSystem::sync_directory(const std::string& path) {

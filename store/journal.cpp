@@ -147,31 +147,76 @@ std::optional<std::vector<std::uint8_t>> read_whole(FileSystem& files, int fd) {
     return bytes;
 }
 
-int play_back(FileSystem& files, const std::string& baseName, const Journal& journal) {
-    if (journal.kind == JournalKind::CREATION) {
+// The journal as its file holds it now, when it is hot; 0 or the error that kept it unread.
+int read_hot(FileSystem& files, const std::string& baseName, std::optional<Journal>& journal) {
+    journal.reset();
+    const int fd = files.open(journal_name(baseName), OpenMode::READ_ONLY);
+    if (fd < 0) return errno == ENOENT ? 0 : errno;
+    auto bytes = read_whole(files, fd);
+    const int error = bytes ? 0 : (errno != 0 ? errno : EIO);
+    files.close(fd);
+    if (bytes) journal = decode_journal(*bytes);
+    return error;
+}
+
+// Plays the journal back and invalidates it, unless the document is open somewhere (its index
+// file locked): then the journal is a change under way. It is read again once the lock is had,
+// as the change may have ended meanwhile.
+int play_back(FileSystem& files, const std::string& baseName, bool& played) {
+    int fds[3] = {-1, -1, -1};  // index, data, journal
+    auto close_all = [&] {
+        for (int fd : fds) {
+            if (fd >= 0) files.close(fd);
+        }
+    };
+    std::optional<Journal> journal;
+    fds[0] = files.open(baseName + ".idx", OpenMode::READ_WRITE);
+    int error = 0;
+    if (fds[0] < 0) {
+        if (errno != ENOENT) return errno;
+        // No index to lock: only a creation cut short leaves that, perhaps with its data file
+        // (a crash can keep one new directory entry and lose the other).
+        error = read_hot(files, baseName, journal);
+        if (journal && journal->kind != JournalKind::CREATION) journal.reset();
+    } else if (files.lock_exclusive(fds[0]) != 0) {
+        error = errno == EWOULDBLOCK ? 0 : errno;
+    } else {
+        error = read_hot(files, baseName, journal);
+    }
+    if (error != 0 || !journal) {
+        close_all();
+        return error;
+    }
+    if (journal->kind == JournalKind::CREATION) {
         // The document was being made: as before, there is none.
         for (const char* ext : {".dat", ".idx"}) {
-            if (files.unlink(baseName + ext) != 0 && errno != ENOENT) return errno;
+            if (error == 0 && files.unlink(baseName + ext) != 0 && errno != ENOENT) error = errno;
         }
-        return files.sync_directory(document_directory(baseName)) == 0 ? 0 : errno;
-    }
-    int fds[2] = {-1, -1};
-    int error = 0;
-    const char* names[2] = {".idx", ".dat"};
-    for (int f = 0; f < 2 && error == 0; ++f) {
-        fds[f] = files.open(baseName + names[f], OpenMode::READ_WRITE);
-        if (fds[f] < 0) error = errno;
+        if (error == 0 && files.sync_directory(document_directory(baseName)) != 0) error = errno;
+    } else {
+        fds[1] = files.open(baseName + ".dat", OpenMode::READ_WRITE);
+        if (fds[1] < 0) error = errno;
+        if (error == 0) {
+            try {
+                roll_back(files, fds[0], fds[1], *journal);
+            } catch (const StoreFatalError& e) {
+                error = e.error();
+            }
+        }
     }
     if (error == 0) {
+        fds[2] = files.open(journal_name(baseName), OpenMode::READ_WRITE);
+        const std::uint8_t zeros[JOURNAL_HEADER_SIZE] = {};
         try {
-            roll_back(files, fds[0], fds[1], journal);
+            if (fds[2] < 0) throw StoreFatalError(diag::JOURNAL, errno);
+            write_at(files, fds[2], zeros, sizeof zeros, 0, diag::JOURNAL);
+            sync_or_throw(files, fds[2], diag::JOURNAL);
+            played = true;
         } catch (const StoreFatalError& e) {
             error = e.error();
         }
     }
-    for (int fd : fds) {
-        if (fd >= 0) files.close(fd);
-    }
+    close_all();
     return error;
 }
 
@@ -183,31 +228,9 @@ int play_back_journal(FileSystem& files, const std::string& baseName, bool& play
     played = false;
     FileStatus status;
     if (files.stat(journal_name(baseName), status) != 0) return errno == ENOENT ? 0 : errno;
-    int fd = files.open(journal_name(baseName), OpenMode::READ_ONLY);
-    if (fd < 0) return errno == ENOENT ? 0 : errno;
-    int error = 0;
-    auto bytes = read_whole(files, fd);
-    files.close(fd);
-    if (!bytes) return errno != 0 ? errno : EIO;
-    auto journal = decode_journal(*bytes);
-    if (!journal) return 0;
-    fd = files.open(journal_name(baseName), OpenMode::READ_WRITE);
-    if (fd < 0) return errno;
-    {
-        error = play_back(files, baseName, *journal);
-        if (error == 0) {
-            const std::uint8_t zeros[JOURNAL_HEADER_SIZE] = {};
-            try {
-                write_at(files, fd, zeros, sizeof zeros, 0, diag::JOURNAL);
-                sync_or_throw(files, fd, diag::JOURNAL);
-                played = true;
-            } catch (const StoreFatalError& e) {
-                error = e.error();
-            }
-        }
-    }
-    files.close(fd);
-    return error;
+    std::optional<Journal> journal;
+    if (const int error = read_hot(files, baseName, journal); error != 0 || !journal) return error;
+    return play_back(files, baseName, played);
 }
 
 int delete_document_files(FileSystem& files, const std::string& baseName) {

@@ -31,6 +31,8 @@ class OperationFiles final : public FileSystem {
     int fsync(int fd) override { return pending(fd) ? 0 : disk_.fsync(fd); }
     int fdatasync(int fd) override { return pending(fd) ? 0 : disk_.fdatasync(fd); }
     int sync_directory(const std::string& path) override { return disk_.sync_directory(path); }
+    int lock_shared(int fd) override { return disk_.lock_shared(fd); }
+    int lock_exclusive(int fd) override { return disk_.lock_exclusive(fd); }
     off_t file_size(int fd) override;
     int unlink(const std::string& path) override { return disk_.unlink(path); }
     int stat(const std::string& path, FileStatus& status) override {

@@ -98,6 +98,36 @@ int RecordStore::load_record_head(RecordNumber number, RecordBuffer& buffer) {
 
 namespace {
 
+// Puts a buffer's number, parent and blocks back when the change they were set for fails: the
+// rolled-back block map no longer gives it the blocks it took, and a later save of the buffer
+// must not write into them.
+class HeadKeeper {
+  public:
+    explicit HeadKeeper(RecordBuffer& b)
+        : b_(b),
+          number_(b.number),
+          parent_(b.parent),
+          first_(b.firstBlock),
+          list_(b.continuation) {}
+    HeadKeeper(const HeadKeeper&) = delete;
+    HeadKeeper& operator=(const HeadKeeper&) = delete;
+    ~HeadKeeper() {
+        if (!armed_) return;
+        b_.number = number_;
+        b_.parent = parent_;
+        b_.firstBlock = first_;
+        b_.continuation = list_;
+    }
+    void done() { armed_ = false; }
+
+  private:
+    RecordBuffer& b_;
+    RecordNumber number_, parent_;
+    BlockNumber first_;
+    std::array<BlockNumber, MAX_CONTINUATIONS> list_;
+    bool armed_ = true;
+};
+
 // The highest of the record's first block and its first `blocks` - 1 continuation blocks.
 BlockNumber highest_block(const RecordBuffer& buffer, int blocks) {
     BlockNumber top = buffer.firstBlock;
@@ -127,6 +157,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
     if (buffer.firstBlock.value >= MAX_BLOCKS)
         throw StoreFatalError(diag::NOT_IN_BLOCK_MAP, EUCLEAN);
     const bool onItsOwn = !in_operation(id);
+    HeadKeeper kept(buffer);
     auto op = begin_operation(id);
     int length = buffer.textLength();
     if (length > MAX_STORED_TEXT) {
@@ -209,6 +240,7 @@ int RecordStore::save_record(SlotId id, RecordBuffer& buffer) {
 
     if (have != had) update_block_count(id, buffer);
     op.commit();
+    kept.done();
     if (onItsOwn)
         references_[id].saved(buffer.number, stored_text::cross_reference_numbers(buffer.text),
                               changes_[id]);
@@ -227,13 +259,17 @@ void RecordStore::update_block_count(SlotId id, const RecordBuffer& buffer) {
 RecordNumber RecordStore::new_child_record(SlotId id, RecordBuffer& buffer) {
     MapPosition position = find_map_position(id, buffer.number, MAP_CHILD);
     int depth = lastFoundDepth_ + 1;
+    HeadKeeper head(buffer);
     buffer.parent = buffer.number;
-    if (!create_record(id, buffer, position, depth)) return NO_RECORD;
-    return buffer.number;
+    const bool made = create_record(id, buffer, position, depth);
+    head.done();
+    return made ? buffer.number : NO_RECORD;
 }
 
 void RecordStore::append_record(SlotId id, RecordBuffer& buffer, MapPosition position, int depth) {
+    HeadKeeper head(buffer);
     create_record(id, buffer, position, depth);
+    head.done();
 }
 
 // A new record under buffer.parent, with the empty text, at the given tree-map place. False

@@ -89,6 +89,9 @@ int RecordStore::open_files(SlotId id) {
         s.indexHandle = -1;
         return error;
     }
+    // Says "in use" to anyone who would play a journal back: a hot journal of a document that
+    // is open is a change under way, not one a crash cut short.
+    disk_.lock_shared(s.indexHandle);
     // A pipe or device by the document's name would fail the first read, and a failed read
     // ends the run: it is no document.
     if (!is_regular(s.indexHandle)) {
@@ -253,6 +256,7 @@ int RecordStore::create_document(SlotId id, RecordBuffer& buffer) {
         drop_journal();
         return error;
     }
+    disk_.lock_shared(s.indexHandle);
     bool dataCreated = false;
     // A half-made document must not stay on disk: a new index beside an old data file would
     // describe blocks it never wrote.

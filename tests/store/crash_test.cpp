@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/document_check.h"
+#include "store/journal.h"
 #include "store/store_error.h"
 #include "support/store_fixture.h"
 
@@ -251,6 +252,34 @@ TEST_P(Crash, AFailedWriteOrSyncIsReportedAndLeavesTheOldDocument) {
             EXPECT_EQ(files_of(scene.disk, name), old_) << label;
         }
     }
+}
+
+// A hot journal of a document that a store has open is a change under way (qndoc, or a second
+// editor, must not undo it); once nothing holds the document, it is a change a crash cut short.
+TEST(Journal, OfADocumentOpenElsewhereIsLeftAlone) {
+    Scene scene;
+    ASSERT_EQ(scene.store.open_document(OPEN_SLOT), 0);
+    const Bytes dat = scene.disk.contents("doc.dat");
+    Journal journal;
+    journal.oldLength = {static_cast<off_t>(scene.disk.contents("doc.idx").size()),
+                         static_cast<off_t>(dat.size())};
+    journal.regions.push_back(JournalRegion{JOURNAL_DATA, 0, Bytes(600, 0x5A)});
+    scene.disk.put("doc.jnl", encode_journal(journal));
+
+    RecordStore other(scene.disk);
+    other.set_base_name(OPEN_SLOT, "doc");
+    ASSERT_EQ(other.open_document(OPEN_SLOT), 0);
+    other.close_document(OPEN_SLOT);
+    EXPECT_EQ(scene.disk.contents("doc.dat"), dat);
+
+    scene.store.close_document(OPEN_SLOT);
+    scene.disk.put("doc.jnl", encode_journal(journal));
+    bool played = false;
+    EXPECT_EQ(play_back_journal(scene.disk, "doc", played), 0);
+    EXPECT_TRUE(played);
+    EXPECT_EQ(
+        Bytes(scene.disk.contents("doc.dat").begin(), scene.disk.contents("doc.dat").begin() + 600),
+        Bytes(600, 0x5A));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, Crash, ::testing::ValuesIn(CHANGES),

@@ -278,6 +278,25 @@ TEST_F(Faults, ShortWritesAreCompletedAndLeaveTheSameFiles) {
     expect_sound();
 }
 
+// The caller may go on after a failed change (to write a rescue file, say): the buffer still
+// names only the blocks the rolled-back block map gives it, so saving it again is sound.
+TEST_F(Faults, AFailedSaveLeavesTheBufferFitForTheNextSave) {
+    for (FileCall call : {FileCall::PWRITE, FileCall::FDATASYNC}) {
+        SCOPED_TRACE(static_cast<int>(call));
+        ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+        const int blocks = buffer->blockCount();
+        buffer->setText("\x08" + std::string(1000 * blocks, 'g'));  // grows by two blocks or more
+        files.fail(call, 2, EIO);                                   // after the journal: in place
+        EXPECT_THROW(store.save_record(OPEN_SLOT, *buffer), StoreFatalError);
+        files.clear_fault();
+        EXPECT_EQ(buffer->blockCount(), blocks);
+        expect_sound();
+        ASSERT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
+        expect_sound();
+        EXPECT_EQ(text_of(ROOT_RECORD), "\x08" + std::string(1000 * blocks, 'g'));
+    }
+}
+
 TEST_F(Faults, AWriteThatMakesNoProgressCountsAsAFullDisk) {
     files.fail(FileCall::PWRITE, 2, 0, FaultFileSystem::Fault::NO_PROGRESS);  // after the journal
     try {
