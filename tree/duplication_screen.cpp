@@ -88,10 +88,14 @@ void DuplicationScreen::showEnd(DuplicationResult result) {
         case DuplicationResult::TooLong:
             showMessage(console_, COPY_TOO_LONG_MESSAGE, MESSAGE_ENTER);
             break;
-        default:
+        case DuplicationResult::Copied:
+        case DuplicationResult::Stopped:
             showMessage(console_, STOPPING_DUPLICATION_NOTICE, MESSAGE_SHOW);
             console_.flush();
             break;
+        case DuplicationResult::TooDeep:
+        case DuplicationResult::Missing:
+            break;  // nothing was there to copy
     }
 }
 

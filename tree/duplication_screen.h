@@ -34,7 +34,8 @@ class DuplicationScreen {
     DuplicationWatch watch() {
         return [this](int percent) { return keepGoing(percent); };
     }
-    // After the copy: the closing notice, or the refusal's message (which waits for Enter).
+    // After the copy: the closing notice, or the refusal's message (which waits for Enter);
+    // nothing when there was nothing to copy.
     void showEnd(DuplicationResult result);
 
   private:

@@ -181,6 +181,7 @@ CommandOutcome copy_branch(CommandContext& ctx) {
         return ctx.store.new_child_record(OPEN_SLOT, *parent);
     });
     screen.showEnd(out.result);
+    if (out.result == DuplicationResult::Missing) return told(ctx, NO_LINK_PICKED_MESSAGE);
     if (out.copied == 0) return {.redraw = Redraw::StatusLines};
     put_link_at_cursor(ctx, {LinkKind::Child, out.target.value, {}});
     CommandOutcome outcome = save_after_link(ctx);
