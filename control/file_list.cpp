@@ -1,6 +1,7 @@
 #include "control/file_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -225,15 +226,21 @@ bool same_document(FileSystem& files, const std::string& a, const std::string& b
 }
 
 // DELETE: the data file first, so that an interrupted delete leaves no listed document without
-// its index, then the index file and the journal; failures are not reported. The open document
-// is closed first so that no slot keeps descriptors of files that are gone.
+// its index, then the index file and the journal. The open document is closed first so that no
+// slot keeps descriptors of files that are gone. A data file that stays (a read-only file
+// system, a directory without write permission) is reported: the document is still there.
 void delete_document(EditorContext& context, const std::string& name) {
     const std::string base = context.listDirectory + name;
     RecordStore& store = context.store();
     DocumentSlot& slot = store.slot(OPEN_SLOT);
     if (slot.isOpen() && same_document(context.files(), slot.baseName, base))
         store.close_document(OPEN_SLOT);
-    delete_document_files(context.files(), base);
+    const int error = delete_document_files(context.files(), base);
+    if (error != 0 && error != ENOENT)
+        showMessage(context.console(),
+                    std::string(COULD_NOT_DELETE) + file_name_for_screen(name) + ": " +
+                        std::strerror(error) + "   Press [Enter]",
+                    MESSAGE_ENTER);
 }
 
 bool is_menu_key(const KeyEvent& k) {

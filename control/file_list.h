@@ -35,6 +35,7 @@ inline constexpr std::string_view DELETE_QUESTION =
 inline constexpr std::string_view CANNOT_READ = "This directory cannot be read: ";
 inline constexpr std::string_view CANNOT_READ_KEYS = "PRESS [ESC] TO CONTINUE.";
 inline constexpr std::string_view NOT_ALL_READ = "Not all of this directory could be read: ";
+inline constexpr std::string_view COULD_NOT_DELETE = " Could not delete ";  // name: reason
 inline constexpr std::string_view ALREADY_EXISTS = " File already exists!   Press [Enter].";
 inline constexpr std::string_view OPEN_EXISTING =
     " File already exists, do you want it opened [Y]es or [N]o? ";

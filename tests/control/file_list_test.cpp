@@ -332,6 +332,16 @@ TEST_F(FileListFaultTest, ADirectoryThatCannotBeReadSaysSoAndWhy) {
     EXPECT_EQ(chosen, "alpha");
 }
 
+TEST_F(FileListFaultTest, ADeleteTheFileSystemRefusesSaysSoAndWhy) {
+    files.fail(FileCall::UNLINK, 1, EROFS, FaultFileSystem::Fault::ERROR, true);
+    keys.pushCode(key::ESC).pushChar('D').pushChar('Y');
+    EXPECT_THROW(show(), ScriptExhausted);
+    EXPECT_EQ(row(2, 2, 79),
+              messageLineText(" Could not delete alpha: Read-only file system   Press [Enter]",
+                              MESSAGE_ENTER));
+    EXPECT_TRUE(memory.exists("alpha.dat"));
+}
+
 TEST_F(FileListFaultTest, AnIndexFileThatCannotBeLookedAtIsNotOpened) {
     files.fail(FileCall::STAT, 2, EIO);  // after alpha.dat's for the list: alpha.idx's
     keys.pushCode(key::ENTER);
