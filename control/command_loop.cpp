@@ -240,7 +240,8 @@ void LoopRun::drawCursorMarker() {
     if (cursor.row < 1 || cursor.row > console.windowRows()) return;
     const char ch = static_cast<char>(cellCharacter(context_.buffer(), cursor));
     console.paint(std::string_view(&ch, 1), cursor.row + console.windowOffset(), cursor.column + 2,
-                  console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
+                  console.pick(role::MARKER_BACKGROUND), console.pick(role::MARKER_TEXT),
+                  RowBase::Screen);
 }
 
 void LoopRun::drawCursorCellNormal() {

@@ -192,14 +192,17 @@ void LoopRun::nextRecord(MenuCommandCode&) {
 
 void LoopRun::save(MenuCommandCode&) {
     Console& console = context_.console();
-    console.paint(SAVING, 1, 1, console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
+    console.paint(SAVING, 1, 1, console.pick(role::MARKER_BACKGROUND),
+                  console.pick(role::MARKER_TEXT), RowBase::Screen);
     console.flush();
     state_.dirty = true;
     save_if_dirty(context_, state_.dirty);
-    console.paint(std::string(SAVING.size(), ' '), 1, 1, 7, console.pick(0, 0), RowBase::Screen);
+    console.paint(std::string(SAVING.size(), ' '), 1, 1, 7, console.pick(role::STATUS_TEXT),
+                  RowBase::Screen);
     if (context_.view().statusLineShown) {
         // Over the "File: " label itself (columns 2-7), which the name's repaint then follows.
-        console.paint("FILE:  ", 1, 2, console.pick(7, 7), console.pick(4, 0), RowBase::Screen);
+        console.paint("FILE:  ", 1, 2, console.pick(role::MARKER_BACKGROUND),
+                      console.pick(role::MARKER_TEXT), RowBase::Screen);
         context_.showDocumentName();
     }
 }

@@ -167,7 +167,7 @@ class Driver {
         kept_.mode = INSERT_MODE;
         kept_.menuMemory.clear();
         context_.block().setCurrentLevel(0);
-        con_.setTextColour(con_.pick(15, 15));
+        con_.setTextColour(con_.pick(role::RECORD_TEXT));
         con_.setBackground(con_.textWindowBackground());
         con_.clearScreen();
         driverMode_ = DRIVER_RUN_LOOP;

@@ -20,7 +20,8 @@ namespace {
 void clear_upper_rows(Console& con) {
     const std::string blank(SCREEN_COLUMNS, ' ');
     for (int row = 3; row <= 8; ++row)
-        con.paint(blank, row, 1, con.textWindowBackground(), con.pick(15, 15), RowBase::Screen);
+        con.paint(blank, row, 1, con.textWindowBackground(), con.pick(role::RECORD_TEXT),
+                  RowBase::Screen);
 }
 
 int opened(EditorContext& context) {

@@ -75,7 +75,7 @@ class ListScreen {
         con_.clearScreen();
         drawTitle("QUILLNEST");
         drawHelpLine();
-        paint("PATH = ", 3, 2, con_.pick(14, 15));
+        paint("PATH = ", 3, 2, con_.pick(role::TITLE_TEXT));
         paint(listDirectory.empty() ? std::string("Default") : file_name_for_screen(listDirectory),
               3, 9, con_.pick(15, 7));
         const std::string blank(BAND_WIDTH, ' ');
@@ -145,8 +145,9 @@ class ListScreen {
     }
 
     void drawLoading(int index) {
-        paint("LOADING", 3, 25, con_.pick(14, 15));
-        paint(fitted(shown_[index], LAST_NAME_COLUMN - 33) + "!", 3, 33, con_.pick(14, 15));
+        paint("LOADING", 3, 25, con_.pick(role::TITLE_TEXT));
+        paint(fitted(shown_[index], LAST_NAME_COLUMN - 33) + "!", 3, 33,
+              con_.pick(role::TITLE_TEXT));
         con_.flush();
     }
 
@@ -157,7 +158,7 @@ class ListScreen {
     void band(std::string_view text, int row, int column) {
         con_.paint(text, row, column, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
     }
-    void drawTitle(std::string_view title) { paint(title, 1, 31, con_.pick(14, 15)); }
+    void drawTitle(std::string_view title) { paint(title, 1, 31, con_.pick(role::TITLE_TEXT)); }
     void drawHelpLine() {
         std::string_view line = mode_ == LIST_TO_IMPORT ? HELP_LINE_IMPORT : HELP_LINE_MENU;
         paint(line, 2, 3, con_.pick(15, 7));
@@ -165,7 +166,8 @@ class ListScreen {
         for (std::size_t open = line.find('['); open != line.npos; open = line.find('[', open)) {
             std::size_t close = line.find(']', open);
             std::size_t end = close == line.npos ? line.size() : close + 1;
-            paint(line.substr(open, end - open), 2, 3 + static_cast<int>(open), con_.pick(14, 15));
+            paint(line.substr(open, end - open), 2, 3 + static_cast<int>(open),
+                  con_.pick(role::TITLE_TEXT));
             open = end;
         }
     }

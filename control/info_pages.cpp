@@ -42,7 +42,8 @@ constexpr int TITLE_ROW = 2;
 void drawText(Console& console, PageText text, int firstRow) {
     int row = firstRow;
     for (std::string_view line : text) {
-        const int foreground = row == TITLE_ROW ? console.pick(14, 15) : textForeground(console);
+        const int foreground =
+            row == TITLE_ROW ? console.pick(role::TITLE_TEXT) : textForeground(console);
         console.paint(utf8_to_cp437(line).value_or(std::string(line)), row++, 1,
                       textBackground(console), foreground, RowBase::Screen);
     }

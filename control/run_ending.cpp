@@ -49,7 +49,8 @@ void tell(Console& console, const Telling& telling) {
     showMessage(console, telling.text, MESSAGE_SHOW);
     if (!telling.name.empty()) {
         console.paint(telling.name, 2, FIRST_COLUMN + static_cast<int>(telling.nameAt),
-                      console.pickBackground(5, 0), console.pick(15, 7), RowBase::Screen);
+                      console.pickBackground(role::MESSAGE_BACKGROUND),
+                      console.pick(role::MESSAGE_TEXT), RowBase::Screen);
     }
     try {
         for (;;) {

@@ -119,7 +119,7 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
     context.setColourMode(colourMode);
     ensure_user_file(context.files());
     con.setWindow(1, 1, SCREEN_ROWS, SCREEN_COLUMNS);
-    con.setTextColour(con.pick(15, 15));
+    con.setTextColour(con.pick(role::RECORD_TEXT));
     con.setBackground(con.textWindowBackground());
     run_document_driver(context, driverMode, context.resumed);
     write_colour_setting(context.files(), context.colourMode());

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "screen/cell_grid.h"
+#include "screen/colour_roles.h"
 #include "screen/console_backend.h"
 #include "screen/key_event.h"
 
@@ -37,6 +38,10 @@ class Console {
     void setDisplayMode(int mode) { mode_ = mode; }
     int pick(int colourValue, int monochromeValue) const;
     int pickBackground(int colourValue, int monochromeValue) const;
+    int pick(ColourRole role) const { return pick(role.colour, role.monochrome); }
+    int pickBackground(ColourRole role) const {
+        return pickBackground(role.colour, role.monochrome);
+    }
     // The background of the text window and record text: blue, or black without colours.
     int textWindowBackground() const;
 

@@ -120,8 +120,8 @@ class InputBox {
         const std::size_t shown = std::min(width(), text_.size() - first_);
         std::string visible = text_.substr(first_, shown);
         if (shown < width()) visible.push_back(' ');  // wipes a character just deleted
-        console_.paint(visible, 2, column_, console_.pickBackground(5, 0), console_.pick(15, 15),
-                       RowBase::Screen);
+        console_.paint(visible, 2, column_, console_.pickBackground(role::MESSAGE_BACKGROUND),
+                       console_.pick(role::INPUT_TEXT), RowBase::Screen);
         console_.placeCursor(2, column_ + static_cast<int>(cursor_ - first_));
     }
 
@@ -201,15 +201,15 @@ int editLine(Console& console, InputLineUse use, std::string& text,
     if (use == InputLineUse::NewFileName) showMessage(console, inputLinePrompt(use), MESSAGE_SHOW);
     // Row 1's left end is where the OVERWRITE indicator appears.
     const std::string blanks(16, ' ');
-    console.paint(blanks, 1, 2, 7, console.pick(0, 0), RowBase::Screen);
+    console.paint(blanks, 1, 2, 7, console.pick(role::STATUS_TEXT), RowBase::Screen);
 
     InputBox box(console, inputLineColumn(use), text);
     const int result = box.run();
     if (result == 13) text = resultFor(use, box.text());
 
     if (use != InputLineUse::NewFileName) {
-        console.paint(blanks, 1, 2, 7, console.pick(0, 0), RowBase::Screen);
-        console.paint("File: ", 1, 2, 7, console.pick(0, 0), RowBase::Screen);
+        console.paint(blanks, 1, 2, 7, console.pick(role::STATUS_TEXT), RowBase::Screen);
+        console.paint("File: ", 1, 2, 7, console.pick(role::STATUS_TEXT), RowBase::Screen);
         if (showDocumentName) showDocumentName(console);
     }
     console.showCursor(false);

@@ -47,7 +47,7 @@ bool waits(int kind) {
 
 // Key names in square brackets stand out; a bracket left open runs to the end of the line.
 void highlightKeyNames(Console& console, const std::string& line, int row) {
-    const int foreground = console.pick(14, 0);
+    const int foreground = console.pick(role::KEY_NAME_TEXT);
     const int background = console.pickBackground(4, 7);
     for (std::size_t open = line.find('['); open != std::string::npos;
          open = line.find('[', open + 1)) {
@@ -93,11 +93,11 @@ std::string messageLineText(std::string_view text, int kind) {
 int showMessage(Console& console, std::string_view text, int kind) {
     const int row = kind == MESSAGE_ROW1 ? 1 : 2;
     const std::string line = messageLineText(text, kind);
-    console.paint(line, row, FIRST_COLUMN, console.pickBackground(5, 0), console.pick(15, 7),
-                  RowBase::Screen);
+    console.paint(line, row, FIRST_COLUMN, console.pickBackground(role::MESSAGE_BACKGROUND),
+                  console.pick(role::MESSAGE_TEXT), RowBase::Screen);
     if (kind == MESSAGE_BANNER) {
         const std::string block(1, static_cast<char>(END_BLOCK));
-        const int foreground = console.pick(14, 0);
+        const int foreground = console.pick(role::KEY_NAME_TEXT);
         const int background = console.pickBackground(10, 15);  // 8 or more: blinking
         console.paint(block, row, FIRST_COLUMN, background, foreground, RowBase::Screen);
         console.paint(block, row, FIRST_COLUMN + MESSAGE_WIDTH - 1, background, foreground,
@@ -117,8 +117,8 @@ int showMessage(Console& console, std::string_view text, int kind) {
 
 void showPrompt(Console& console, std::string_view text) {
     const std::string line = padded(std::string(text));
-    console.paint(line, 2, FIRST_COLUMN, console.pickBackground(5, 0), console.pick(15, 7),
-                  RowBase::Screen);
+    console.paint(line, 2, FIRST_COLUMN, console.pickBackground(role::MESSAGE_BACKGROUND),
+                  console.pick(role::MESSAGE_TEXT), RowBase::Screen);
     highlightKeyNames(console, line, 2);
 }
 

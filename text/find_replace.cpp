@@ -283,8 +283,8 @@ void showMatchAtCursor(RecordView& view, CursorState& cursor, int length, bool h
     settleCursor(buffer, cursor);
     view.paintLinesFrom(1, lineStartOffset(buffer));
     if (!highlighted) return;
-    const int fg = console.pick(4, 0);
-    const int bg = console.pick(7, 7);
+    const int fg = console.pick(role::MARKER_TEXT);
+    const int bg = console.pick(role::MARKER_BACKGROUND);
     int row = 1;
     int position = cursorPosition(buffer);
     for (int i = 0; i < length; ++i) {

@@ -20,7 +20,7 @@ void RecordView::paintRun(int windowRow, int column, int from, int count, bool h
     s.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int k = from; k < from + count; ++k) s.push_back(static_cast<char>(buffer_.byteAt(k)));
     const int fg = highlight ? 0 : textForeground();
-    const int bg = highlight ? console_.pick(2, 7) : textBackground();
+    const int bg = highlight ? console_.pick(role::SELECTION_BACKGROUND) : textBackground();
     console_.paint(s, windowRow, column, bg, fg, RowBase::Window);
     console_.fillRow(windowRow, column + static_cast<int>(s.size()), textBackground(),
                      textForeground());

@@ -21,7 +21,7 @@ class RecordView {
     int windowRows() const { return console_.windowRows(); }
 
     // The colours of record text: white on the window background.
-    int textForeground() const { return console_.pick(15, 15); }
+    int textForeground() const { return console_.pick(role::RECORD_TEXT); }
     int textBackground() const { return console_.textWindowBackground(); }
 
     // Paints the line that starts `startOffset` bytes from the cursor (EditBuffer::byteAt) at a

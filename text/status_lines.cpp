@@ -23,12 +23,12 @@ void paintOnBar(Console& console, std::string_view s, int row, int column, int f
 }
 
 void blankBar(Console& console, int row) {
-    paintOnBar(console, std::string(79, ' '), row, 1, console.pick(0, 0));
+    paintOnBar(console, std::string(79, ' '), row, 1, console.pick(role::STATUS_TEXT));
 }
 
 // A number after clearing four cells, or "ROOT" for 0.
 void drawField(Console& console, int column, int value) {
-    const int fg = console.pick(0, 0);
+    const int fg = console.pick(role::STATUS_TEXT);
     paintOnBar(console, "    ", 1, column, fg);
     paintOnBar(console, value == 0 ? std::string("ROOT") : std::to_string(value), 1, column, fg);
 }
@@ -38,7 +38,7 @@ void drawField(Console& console, int column, int value) {
 void drawStatusLine1(Console& console, const ViewState& state) {
     blankBar(console, 1);
     if (!state.statusLineShown) return;
-    const int fg = console.pick(0, 0);
+    const int fg = console.pick(role::STATUS_TEXT);
     paintOnBar(console, "File: ", 1, 2, fg);
     show_document_name(console, state);
     paintOnBar(console, "QUILLNEST", 1, 29, console.pick(1, 0));
@@ -81,16 +81,16 @@ void drawStatusLine2(Console& console, const ViewState& state, const CursorState
     }
     paintOnBar(console, std::string(79, ' '), 2, 1, console.pick(15, 0));
     showPosition(console, state, cursor);
-    paintOnBar(console, std::string(12, ' '), 2, 16, console.pick(0, 0));
+    paintOnBar(console, std::string(12, ' '), 2, 16, console.pick(role::STATUS_TEXT));
     drawPathIndicator(console, state);
     drawModeIndicator(console, state, cursor.mode);
     paintOnBar(console, state.menuOpen ? std::string(13, ' ') : std::string("[Esc]-To Menu"), 2, 64,
-               console.pick(14, 0));
+               console.pick(role::KEY_NAME_TEXT));
 }
 
 void showPosition(Console& console, const ViewState& state, const CursorState& cursor) {
     if (state.statusLineShown) {
-        const int fg = console.pick(0, 0);
+        const int fg = console.pick(role::STATUS_TEXT);
         paintOnBar(console, std::string(8, ' '), 2, 2, fg);
         paintOnBar(console, std::to_string(cursor.lineNumber) + ":" + std::to_string(cursor.column),
                    2, 2, fg);
@@ -101,7 +101,7 @@ void showPosition(Console& console, const ViewState& state, const CursorState& c
 void drawModeIndicator(Console& console, const ViewState& state, int mode) {
     if (!state.statusLineShown) return;
     paintOnBar(console, mode == OVERWRITE_MODE ? "OVERWRITE" : "         ", 2, 51,
-               console.pick(0, 0));
+               console.pick(role::STATUS_TEXT));
 }
 
 void drawPathIndicator(Console& console, const ViewState& state) {

@@ -91,7 +91,7 @@ void paintSelection(RecordView& view, const CursorState& cursor, int first, int 
     const int endMark = buffer.rightLength() - 1;
     const int normalBg = view.textBackground();
     const int normalFg = view.textForeground();
-    const int markedBg = console.pick(2, 7);
+    const int markedBg = console.pick(role::SELECTION_BACKGROUND);
     int reached = 0;
     int start = lineStartAbove(buffer, cursor.row - 1, reached);
     for (int row = 1; row <= view.windowRows(); ++row) {

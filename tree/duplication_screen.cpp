@@ -20,8 +20,8 @@ DuplicationScreen::DuplicationScreen(Console& console, DuplicationMode mode, std
     : console_(console), mode_(mode), sourceName_(std::move(sourceName)) {}
 
 void DuplicationScreen::paintRow2(std::string_view text, int column) {
-    console_.paint(text, 2, column, console_.pickBackground(5, 0), console_.pick(15, 7),
-                   RowBase::Screen);
+    console_.paint(text, 2, column, console_.pickBackground(role::MESSAGE_BACKGROUND),
+                   console_.pick(role::MESSAGE_TEXT), RowBase::Screen);
 }
 
 void DuplicationScreen::showBuildingTable() {

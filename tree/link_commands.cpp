@@ -27,8 +27,8 @@ class ConsoleDeleteProgress final : public BranchDeleteProgress {
         showBanner(console_, DELETING_BANNER);
     }
     void showRecord(RecordNumber number) override {
-        const int background = console_.pickBackground(5, 0);
-        const int foreground = console_.pick(15, 7);
+        const int background = console_.pickBackground(role::MESSAGE_BACKGROUND);
+        const int foreground = console_.pick(role::MESSAGE_TEXT);
         console_.paint(std::string(11, ' '), 2, 41, background, foreground, RowBase::Screen);
         console_.paint(std::to_string(number.value), 2, 42, background, foreground,
                        RowBase::Screen);
