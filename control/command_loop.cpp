@@ -71,6 +71,11 @@ void LoopRun::startAsNew() {
     block.setResumeOrdinal(0);
 }
 
+std::string pasted_dropped_message(int count) {
+    return " " + std::to_string(count) +
+           " pasted characters left out, not in the PC character set.  Press [Enter]";
+}
+
 void LoopRun::start(LoopStartMode startMode) {
     HandoffBlock& block = context_.block();
     Console& console = context_.console();
@@ -124,6 +129,12 @@ void LoopRun::pass() {
         drawGauge(console, buffer.textLength());
     }
     showPosition(console, view, cursor);
+    state_.pasteDropped += console.takeDroppedPaste();
+    if (state_.pasteDropped > 0 && !console.keyWaiting()) {
+        showMessage(console, pasted_dropped_message(state_.pasteDropped), MESSAGE_ENTER);
+        state_.pasteDropped = 0;
+        redrawStatusLine();
+    }
 
     const KeyEvent key = console.readKey();
     if (key_route(key) == KeyRoute::Command)

@@ -32,12 +32,16 @@ struct LoopState {
     int depthShown = 1;      // the current record's depth + 1
     int gaugeCountdown = 0;  // passes until the fill gauge is redrawn
     LoopResult result = LOOP_LEAVE_PROGRAM;
+    int pasteDropped = 0;  // characters left out of pastes, told of once they are typed in
 };
 
 inline constexpr int GAUGE_PASSES = 20;
 
 inline constexpr std::string_view NEGATIVE_LENGTH_MESSAGE =
     " Warning: the file indicator is a negative number!  Press [Enter]";
+// Once a paste is typed in: how many of its characters the PC character set lacks.
+std::string pasted_dropped_message(int count);
+
 inline constexpr std::string_view DEPTH_LIMIT_MESSAGE =
     "Depth limit no more child links can be added to this record.  Press [Enter]";
 

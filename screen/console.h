@@ -83,6 +83,7 @@ class Console {
     // readKey after a readChar that gave only the 0 of an extended key returns that key.
     KeyEvent readKey();
     bool keyWaiting();
+    int takeDroppedPaste() { return backend_.takeDroppedPaste(); }
     std::uint8_t readChar();
     void discardTypeAhead();
 

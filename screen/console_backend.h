@@ -41,6 +41,9 @@ class ConsoleBackend {
     virtual KeyEvent waitKey() = 0;
     // True when a key is waiting; never blocks.
     virtual bool keyWaiting() = 0;
+    // How many pasted characters were left out since the last call, for the paste's notice:
+    // characters the PC character set lacks.
+    virtual int takeDroppedPaste() { return 0; }
 };
 
 }  // namespace qn

@@ -354,6 +354,8 @@ KeyDecoder::Step KeyDecoder::parsePaste(std::string_view s, bool timedOut) {
     if (b == ESC) {
         if (s.substr(0, PASTE_END.size()) == PASTE_END) {
             inPaste_ = false;
+            pasteDropped_ += droppedInPaste_;
+            droppedInPaste_ = 0;
             return Step::skip(PASTE_END.size());
         }
         if (s.size() < PASTE_END.size() && PASTE_END.substr(0, s.size()) == s) {
@@ -375,7 +377,9 @@ KeyDecoder::Step KeyDecoder::parsePaste(std::string_view s, bool timedOut) {
         const auto key = pc_char_key(static_cast<char>(b), 0);
         return Step::of(1, key);
     }
-    return parseText(s);
+    const Step step = parseText(s);
+    if (step.status == Status::Skip && step.length > 0) ++droppedInPaste_;
+    return step;
 }
 
 }  // namespace qn

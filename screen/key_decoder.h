@@ -66,6 +66,13 @@ class KeyDecoder {
     void flushTimeout();
 
     const TerminalReplies& replies() const { return replies_; }
+    // The characters left out of the pastes that ended since the last call (the code page
+    // lacks them); then 0 until another paste leaves some out.
+    int takeDroppedPaste() {
+        const int n = pasteDropped_;
+        pasteDropped_ = 0;
+        return n;
+    }
     bool inPaste() const { return inPaste_; }
 
   private:
@@ -98,6 +105,8 @@ class KeyDecoder {
     TerminalReplies replies_;
     bool inPaste_ = false;
     bool pasteAfterCr_ = false;  // a pasted CR LF is one Enter
+    int droppedInPaste_ = 0;     // left out of the paste under way
+    int pasteDropped_ = 0;       // left out of the pastes that ended
 };
 
 }  // namespace qn

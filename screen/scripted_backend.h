@@ -7,6 +7,7 @@
 #include <deque>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "screen/console_backend.h"
 
@@ -22,6 +23,9 @@ class ScriptedBackend : public ConsoleBackend {
     void present(const CellGrid& grid, const CursorView& cursor) override;
     KeyEvent waitKey() override;
     bool keyWaiting() override { return !script_.empty(); }
+    // A paste that left characters out, as the terminal backend reports it.
+    void setDroppedPaste(int n) { droppedPaste_ = n; }
+    int takeDroppedPaste() override { return std::exchange(droppedPaste_, 0); }
 
     // Script building; every push returns *this so that keys can be chained.
     ScriptedBackend& push(KeyEvent key);
@@ -53,6 +57,7 @@ class ScriptedBackend : public ConsoleBackend {
     CellGrid grid_;
     CursorView cursor_;
     int presents_ = 0;
+    int droppedPaste_ = 0;
 };
 
 }  // namespace qn

@@ -44,6 +44,7 @@ class TerminalBackend final : public ConsoleBackend {
     // its notice hides the screen) are dropped: nothing may act unseen.
     KeyEvent waitKey() override;
     bool keyWaiting() override;
+    int takeDroppedPaste() override { return decoder_.takeDroppedPaste(); }
 
     // Hands the terminal to a child process in its normal (cooked) mode, on the main screen;
     // resume() takes it back and draws the last frame again.

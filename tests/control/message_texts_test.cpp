@@ -21,6 +21,7 @@
 #include "screen/message_line.h"
 #include "text/find_replace.h"
 #include "text/record_screen.h"
+#include "text/spell_commands.h"
 #include "text/text_block.h"
 #include "tree/check_links.h"
 #include "tree/duplication_screen.h"
@@ -31,6 +32,8 @@ namespace qn {
 namespace {
 
 const std::string IMPORT_DONE_MOST_STAND_INS = import_done_with_stand_ins(15000);
+const std::string PASTE_MOST_DROPPED = pasted_dropped_message(99999);
+const std::string SPELL_COMPLETE_MOST = spelling_complete_message(9999);
 
 struct MessageText {
     const char* name;
@@ -57,6 +60,7 @@ const std::vector<MessageText>& message_texts() {
         QN_MESSAGE(COULD_NOT_CREATE, MESSAGE_ENTER),
         // The command loop, navigation, read-only documents, tree export and import.
         QN_MESSAGE(NEGATIVE_LENGTH_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(PASTE_MOST_DROPPED, MESSAGE_ENTER),
         QN_MESSAGE(DEPTH_LIMIT_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(NONFUNCTIONAL_LINK_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(EQUATE_PATHS_QUESTION, MESSAGE_YES_NO),
@@ -67,6 +71,13 @@ const std::vector<MessageText>& message_texts() {
         QN_MESSAGE(IMPORT_TREE_QUESTION, MESSAGE_YES_NO),
         QN_MESSAGE(LOWEST_LEVEL_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(IMPORT_OPEN_FAILED_MESSAGE, MESSAGE_ENTER),
+        // Spelling.
+        QN_MESSAGE(NO_DICTIONARY_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(SPELLED_CORRECTLY_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(NO_SUGGESTIONS_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(NO_WORD_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(WORD_NOT_ADDED_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(SPELL_COMPLETE_MOST, MESSAGE_ENTER),
         // Help.
         QN_MESSAGE(MISSING_FILE_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(LOADING_BANNER, MESSAGE_BANNER),

@@ -10,6 +10,10 @@ namespace {
 class TypedLetters : public LoopFixture {
   protected:
     void SetUp() override { set_text(ROOT_RECORD, record_text("", "")); }
+    std::string body_of_root() {
+        const std::string text = text_of(ROOT_RECORD);
+        return text.substr(text.find(static_cast<char>(BODY_MARK)) + 1);
+    }
     // The terminal's bytes, decoded as the terminal backend decodes them, then exit (saving).
     std::string stored_after(std::string_view terminalBytes) {
         KeyDecoder decoder;
@@ -42,6 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"5\xe2\x82\xac", "5"},                // € is not in the code page
                       Typed{"\xc2\xbf\xc2\xa1\xc2\xa3\xce\xb1", "\xa8\xad\x9c\xe0"},  // ¿ ¡ £ α
                       Typed{"\x1b[200~na\xc3\xafve\x1b[201~", "na\x8bve"}));          // pasted
+
+TEST_F(TypedLetters, APasteThatLeftCharactersOutSaysHowManyOnce) {
+    keys.setDroppedPaste(3);
+    keys.pushCode(key::ENTER).pushChar('a');
+    push_exit();
+    run_loop();
+    EXPECT_THAT(status_row(frame(0), 2),
+                ::testing::HasSubstr("3 PASTED CHARACTERS LEFT OUT, NOT IN THE PC CHARACTER SET."));
+    EXPECT_THAT(status_row(frame(1), 2), ::testing::HasSubstr("[Esc]-To Menu"));
+    EXPECT_EQ(body_of_root(), "a");
+}
 
 TEST_F(TypedLetters, AccentedWordsWrapAsWords) {
     // 73 letters, then a word that no longer fits: it moves to the next line whole.

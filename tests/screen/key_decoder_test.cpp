@@ -293,6 +293,18 @@ TEST(KeyDecoderTest, ASequenceUnderWayWaitsLongerThanALoneEsc) {
     EXPECT_FALSE(d.waiting());
 }
 
+TEST(KeyDecoderTest, APasteCountsTheCharactersItLeavesOut) {
+    KeyDecoder d;
+    d.feed("\xe2\x82\xac");  // typed, not pasted: left out silently
+    EXPECT_EQ(d.takeDroppedPaste(), 0);
+    d.feed("\x1b[200~5\xe2\x82\xac and \xf0\x9f\x98\x80 caf\xc3\xa9");
+    EXPECT_EQ(d.takeDroppedPaste(), 0);  // told of when the paste has ended
+    d.feed("\x1b[201~");
+    EXPECT_EQ(d.takeDroppedPaste(), 2);
+    EXPECT_EQ(d.takeDroppedPaste(), 0);
+    EXPECT_EQ(drain(d).size(), 11u);  // "5 and  caf" and the \x82 of é
+}
+
 TEST(KeyDecoderTest, TimeoutDropsAnUnfinishedSequence) {
     KeyDecoder d;
     d.feed("\x1b[1;5");

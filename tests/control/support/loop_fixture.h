@@ -50,6 +50,7 @@ class RecordingBackend final : public ConsoleBackend {
     KeyEvent waitKey() override;
     // Only typed-ahead keys are waiting: the rest arrive while the program waits for them.
     bool keyWaiting() override { return typedAhead_ > 0 && keys_.keyWaiting(); }
+    int takeDroppedPaste() override { return keys_.takeDroppedPaste(); }
 
     void setTypedAhead(int count) { typedAhead_ = count; }
     // Runs before the k-th key (from 0) is handed over, while the program waits for it.
