@@ -217,6 +217,42 @@ void open_document(benchmark::State& state, const Bench& b) {
     report_calls(state, s.files);
 }
 
+// What leads to a record: the first question after an open reads every record once.
+void referrers_after_open(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.store.close_document(OPEN_SLOT);
+        s.store.open_document(OPEN_SLOT);
+        s.files.reset_counts();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.store.records_referring_to(OPEN_SLOT, ROOT_RECORD));
+        calls += s.files.calls();
+    }
+    state.counters["file_calls"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
+// The same question after a save of the current record, as the map asks it after an edit: the
+// index is kept current by the save and nothing is read.
+void referrers_after_a_save(benchmark::State& state, const Bench& b) {
+    Session s(b);
+    s.store.records_referring_to(OPEN_SLOT, ROOT_RECORD);
+    s.store.load_record(OPEN_SLOT, b.oneBlock, *s.buffer);
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.store.save_record(OPEN_SLOT, *s.buffer);
+        s.files.reset_counts();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(s.store.records_referring_to(OPEN_SLOT, ROOT_RECORD));
+        calls += s.files.calls();
+    }
+    state.counters["file_calls"] =
+        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +283,14 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("save_record/1_block_against_the_floor", save_against_floor,
                                  std::cref(b))
         ->Iterations(300)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("records_referring_to/first_after_open", referrers_after_open,
+                                 std::cref(b))
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("records_referring_to/after_a_save", referrers_after_a_save,
+                                 std::cref(b))
+        ->Iterations(100)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
