@@ -234,11 +234,11 @@ int play_back_journal(FileSystem& files, const std::string& baseName, bool& play
 }
 
 int delete_document_files(FileSystem& files, const std::string& baseName) {
-    int error = 0;
-    if (files.unlink(baseName + ".dat") != 0) error = errno;
+    // A data file that stays keeps its index and journal: the document is still whole.
+    if (files.unlink(baseName + ".dat") != 0 && errno != ENOENT) return errno;
     files.unlink(baseName + ".idx");
     files.unlink(journal_name(baseName));
-    return error;
+    return 0;
 }
 
 }  // namespace qn

@@ -66,7 +66,8 @@ void roll_back(FileSystem& files, int indexFd, int dataFd, const Journal& journa
 int play_back_journal(FileSystem& files, const std::string& baseName, bool& played);
 
 // Removes the document's files: the data file first, which makes the document leave the file
-// list at once, then the index and the journal. 0 or the error number of the data file.
+// list at once, then the index and the journal. 0, or the error number of the data file, which
+// then leaves the other two in place.
 int delete_document_files(FileSystem& files, const std::string& baseName);
 
 }  // namespace qn

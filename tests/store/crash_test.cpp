@@ -282,6 +282,19 @@ TEST(Journal, OfADocumentOpenElsewhereIsLeftAlone) {
         Bytes(600, 0x5A));
 }
 
+TEST(Journal, DeletingADocumentTakesItsJournalAndStopsWhenTheDataFileStays) {
+    for (bool refuse : {false, true}) {
+        SCOPED_TRACE(refuse);
+        MemoryFileSystem disk;
+        FaultFileSystem files(disk);
+        for (const char* ext : {".idx", ".dat", ".jnl"}) disk.put(std::string("doc") + ext, {1});
+        if (refuse) files.fail(FileCall::UNLINK, 1, EACCES);
+        EXPECT_EQ(delete_document_files(files, "doc"), refuse ? EACCES : 0);
+        for (const char* ext : {".idx", ".dat", ".jnl"})
+            EXPECT_EQ(disk.exists(std::string("doc") + ext), refuse) << ext;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, Crash, ::testing::ValuesIn(CHANGES),
                          [](const auto& info) { return std::string(info.param.name); });
 
