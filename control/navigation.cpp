@@ -130,23 +130,18 @@ FollowResult follow_link(EditorContext& context, int ordinal, bool& dirty) {
     if (target.kind == LinkTarget::Program)
         return handOverProgramLink(context, target.command, k, dirty);
 
-    path.setTop({currentRecordNumber(context), static_cast<std::int16_t>(ordinal)});
     save_if_dirty(context, dirty);
-    const int level = path.level() + 1;
-    path.setLevel(level);
-    path.setEntry(level, {target.record, 0});
-    path.clearAbove(level);
+    path.push({currentRecordNumber(context), static_cast<std::int16_t>(ordinal)},
+              {target.record, 0});
     EditorTools(context).enterRecord();
     return FollowResult::Moved;
 }
 
 bool go_back(EditorContext& context, bool& dirty) {
     NavigationPath path(context.block(), PathId::Current);
-    const int left = path.level();
-    if (left == 0) return false;
+    if (path.level() == 0) return false;
     save_if_dirty(context, dirty);
-    path.setLevel(left - 1);
-    path.setEntry(left, EMPTY_PATH_ENTRY);
+    path.pop();
     EditorTools(context).enterRecord();
     return true;
 }
@@ -157,11 +152,7 @@ bool go_to_picked(EditorContext& context, bool& dirty) {
     if (picked.record == 0 || path.full()) return false;
     const int offset = body_offset(context.buffer());
     save_if_dirty(context, dirty);
-    path.setTop({-currentRecordNumber(context), static_cast<std::int16_t>(offset)});
-    const int level = path.level() + 1;
-    path.setLevel(level);
-    path.setEntry(level, picked);
-    path.clearAbove(level);
+    path.push({-currentRecordNumber(context), static_cast<std::int16_t>(offset)}, picked);
     EditorTools(context).enterRecord();
     return true;
 }
@@ -203,27 +194,7 @@ void next_link(EditorContext& context) {
 
 void other_path(EditorContext& context, bool& dirty) {
     HandoffBlock& block = context.block();
-    NavigationPath current(block, PathId::Current);
-    NavigationPath other(block, PathId::Other);
-    const int currentLevel = current.level();
-    const int otherLevel = other.level();
-    const int shorter = std::min(currentLevel, otherLevel);
-    const int longer = std::max(currentLevel, otherLevel);
-    for (int level = 0; level <= shorter; ++level) {
-        const PathEntry e = current.entry(level);
-        current.setEntry(level, other.entry(level));
-        other.setEntry(level, e);
-    }
-    for (int level = shorter + 1; level <= longer; ++level) {
-        if (currentLevel > otherLevel)
-            other.setEntry(level, current.entry(level));
-        else
-            current.setEntry(level, other.entry(level));
-    }
-    current.clearAbove(longer);
-    other.clearAbove(longer);
-    current.setLevel(otherLevel);
-    other.setLevel(currentLevel);
+    exchange_paths(block);
 
     CursorState& cursor = context.cursor();
     const std::int16_t offsetNowCurrent = block.otherOffset();
@@ -246,13 +217,7 @@ void other_path(EditorContext& context, bool& dirty) {
 bool equate_paths(EditorContext& context) {
     if (showMessage(context.console(), EQUATE_PATHS_QUESTION, MESSAGE_YES_NO) != 'Y') return false;
     HandoffBlock& block = context.block();
-    NavigationPath current(block, PathId::Current);
-    NavigationPath other(block, PathId::Other);
-    const int level = current.level();
-    for (int l = 0; l <= level; ++l) other.setEntry(l, current.entry(l));
-    other.setLevel(level);
-    current.clearAbove(level);
-    other.clearAbove(level);
+    copy_current_to_other(block);
     const auto offset = static_cast<std::int16_t>(body_offset(context.buffer()));
     const auto column = static_cast<std::int16_t>(context.cursor().column);
     block.setCurrentOffset(offset);

@@ -51,10 +51,60 @@ class NavigationPath {
         if (level < MAX_PATH_LEVEL) setEntry(level + 1, EMPTY_PATH_ENTRY);
     }
 
+    // One level down: the current top becomes `leaving` (how the next level was reached) and
+    // `arriving` the new top. False, and nothing changed, when the path is full.
+    bool push(PathEntry leaving, PathEntry arriving) {
+        if (full()) return false;
+        setTop(leaving);
+        const int next = level() + 1;
+        setLevel(next);
+        setEntry(next, arriving);
+        clearAbove(next);
+        return true;
+    }
+    // One level up, the entry left cleared. False at level 0.
+    bool pop() {
+        const int left = level();
+        if (left == 0) return false;
+        setLevel(left - 1);
+        setEntry(left, EMPTY_PATH_ENTRY);
+        return true;
+    }
+
   private:
     HandoffBlock& block_;
     PathId which_;
 };
+
+// The two paths change places, entries and levels; the entry above the longer one is cleared
+// in both.
+inline void exchange_paths(HandoffBlock& block) {
+    NavigationPath current(block, PathId::Current);
+    NavigationPath other(block, PathId::Other);
+    const int currentLevel = current.level();
+    const int otherLevel = other.level();
+    const int longer = currentLevel > otherLevel ? currentLevel : otherLevel;
+    for (int level = 0; level <= longer; ++level) {
+        const PathEntry e = current.entry(level);
+        current.setEntry(level, level <= otherLevel ? other.entry(level) : e);
+        other.setEntry(level, level <= currentLevel ? e : other.entry(level));
+    }
+    current.clearAbove(longer);
+    other.clearAbove(longer);
+    current.setLevel(otherLevel);
+    other.setLevel(currentLevel);
+}
+
+// The other path becomes a copy of the current one.
+inline void copy_current_to_other(HandoffBlock& block) {
+    NavigationPath current(block, PathId::Current);
+    NavigationPath other(block, PathId::Other);
+    const int level = current.level();
+    for (int l = 0; l <= level; ++l) other.setEntry(l, current.entry(l));
+    other.setLevel(level);
+    current.clearAbove(level);
+    other.clearAbove(level);
+}
 
 // The record an entry names: a GO TO PICKED step stores its number negated. The one value
 // without a positive counterpart names no record.
