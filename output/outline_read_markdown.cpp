@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <regex>
 #include <string_view>
 
 #include "output/outline_export.h"
@@ -27,10 +26,25 @@ std::string literal(cmark_node* n) {
 
 // The anchor of `<a id="r12"></a>`, or "".
 std::string anchor_of_html(const std::string& html) {
-    static const std::regex a(R"re(^<a id="([^"]*)">$)re");
-    std::smatch m;
-    if (std::regex_match(html, m, a)) return m[1];
-    return "";
+    constexpr std::string_view open = "<a id=\"", close = "\">";
+    if (html.size() < open.size() + close.size() || html.rfind(open, 0) != 0 ||
+        html.compare(html.size() - close.size(), close.size(), close) != 0)
+        return "";
+    const std::string id = html.substr(open.size(), html.size() - open.size() - close.size());
+    return id.find('"') == std::string::npos ? id : "";
+}
+
+// The length of a label such as "2-5-7" at the start of `text` when a blank follows it, else 0.
+std::size_t label_length(const std::string& text) {
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == start) return 0;
+        if (i < text.size() && text[i] == ' ') return i;
+        if (i >= text.size() || text[i] != '-') return 0;
+        ++i;
+    }
 }
 
 class MarkdownReader {
@@ -100,19 +114,18 @@ class MarkdownReader {
     // A label written before a heading's text ("2-5 "), taken off in a file of ours.
     void dropLabel(ImportNode& node, std::size_t from) const {
         if (!ours_ || from >= node.items.size() || node.items[from].kind != Kind::Text) return;
-        static const std::regex label(R"(^[0-9]+(-[0-9]+)* )");
-        std::smatch m;
-        const std::string t = node.items[from].text;
-        if (std::regex_search(t, m, label)) node.items[from].text = t.substr(m.length());
+        const std::string& t = node.items[from].text;
+        if (const std::size_t length = label_length(t); length > 0)
+            node.items[from].text = t.substr(length + 1);
     }
 
     static int labelDepth(const ImportNode& node) {
         if (node.items.empty() || node.items.front().kind != Kind::Text) return -1;
-        static const std::regex label(R"(^([0-9]+(-[0-9]+)*) )");
-        std::smatch m;
-        if (!std::regex_search(node.items.front().text, m, label)) return -1;
-        const std::string l = m[1];
-        return static_cast<int>(std::count(l.begin(), l.end(), '-')) + 1;
+        const std::string& t = node.items.front().text;
+        const std::size_t length = label_length(t);
+        if (length == 0) return -1;
+        return static_cast<int>(std::count(t.begin(), t.begin() + static_cast<long>(length), '-')) +
+               1;
     }
 
   private:
