@@ -106,7 +106,16 @@ struct ChangeCase {
     std::function<void(RecordStore&, RecordBuffer&)> step;
     const char* document = "doc";
     bool whole = true;  // a change a command makes: the result passes the checker
+    std::function<void(RecordStore&, RecordBuffer&)> prepare = {};  // before the change
 };
+
+// Record 4 deleted with its item and its link, its index entry left for a compaction.
+void delete_leaving_the_entry(RecordStore& store, RecordBuffer& b) {
+    b.number = RecordNumber(4);
+    store.delete_record(OPEN_SLOT, b);
+    store.remove_map_items(OPEN_SLOT, MapPosition(2), 1);
+    save(store, b, RecordNumber(2), test::record_text({}, ""));
+}
 
 const ChangeCase CHANGES[] = {
     {"SaveSameSize",
@@ -142,6 +151,14 @@ const ChangeCase CHANGES[] = {
     {"BranchMove", move_branch},
     {"BranchCopy", copy_branch},
     {"DocumentCreation", create_other, "new"},
+    {"IndexCompaction", [](RecordStore& s, RecordBuffer&) { s.compact_index(1); }, "doc", true,
+     delete_leaving_the_entry},
+    // Records 2 and 4 swap places in the tree map, the depth of the run changing.
+    {"TreeMapMove",
+     [](RecordStore& s, RecordBuffer&) {
+         s.move_map_items(OPEN_SLOT, MapPosition(4), MapPosition(1), 2, 1);
+     },
+     "doc", false},
 };
 
 struct Files {
@@ -176,8 +193,10 @@ class Crash : public ::testing::TestWithParam<ChangeCase> {
   protected:
     void SetUp() override {
         Scene before;
+        prepare(before);
         old_ = files_of(before.disk, GetParam().document);
         Scene after;
+        prepare(after);
         after.files.reset_counts();
         GetParam().step(after.store, *after.buffer);
         writes_ = static_cast<int>(after.files.calls(FileCall::PWRITE));
@@ -188,6 +207,10 @@ class Crash : public ::testing::TestWithParam<ChangeCase> {
         if (GetParam().whole) {
             EXPECT_THAT(check_document(after.disk, GetParam().document), ::testing::IsEmpty());
         }
+    }
+
+    static void prepare(Scene& scene) {
+        if (GetParam().prepare) GetParam().prepare(scene.store, *scene.buffer);
     }
 
     void expect_old_or_new(const Files& found, const std::string& label) {
@@ -208,6 +231,7 @@ TEST_P(Crash, AtEveryWriteLeavesTheOldOrTheNewDocument) {
                                       : mode == 1 ? Survival::DROP
                                                   : Survival::RANDOM;
             Scene scene;
+            prepare(scene);
             scene.files.track_durability();
             scene.files.crash_after(k);
             try {
@@ -243,6 +267,7 @@ TEST_P(Crash, AFailedWriteOrSyncIsReportedAndLeavesTheOldDocument) {
         const int count = call == FileCall::PWRITE ? writes_ : syncs_;
         for (int k = 1; k <= count; ++k) {
             Scene scene;
+            prepare(scene);
             scene.files.fail(call, k, EIO);
             const std::string label =
                 (call == FileCall::PWRITE ? "write " : "sync ") + std::to_string(k);
