@@ -199,6 +199,36 @@ TEST_F(LinkTransfer, ABranchCopiedIntoItselfIsCopiedOnceWithoutTheNewRecord) {
     EXPECT_EQ(context->store().slot(OPEN_SLOT).header.highest.value, copy.value + 3);
 }
 
+TEST_F(LinkTransfer, ACopyTheFileCannotHoldIsRefusedWithItsMessageAndChangesNothing) {
+    // A's branch (A, A1, A2, A3) grows to 4 x 28 blocks, then C gets 540 children of 30 blocks:
+    // 69 blocks stay free.
+    for (std::uint32_t n : {a.value, a.value + 3, a.value + 4, a.value + 5})
+        set_text(RecordNumber(n), text_of(RecordNumber(n)) + std::string(14000, 'a'));
+    RecordStore& store = context->store();
+    const std::string big = "\x08" + std::string(15000, 'f');
+    std::vector<NewRecord> filler(540, NewRecord{c, 2, big});
+    const RecordNumber first(store.slot(OPEN_SLOT).header.highest.value + 1);
+    const MapPosition after = store.find_map_position(OPEN_SLOT, c, MAP_BRANCH_END);
+    ASSERT_EQ(store.append_records(OPEN_SLOT, after, filler), 0);
+    std::string entries;
+    for (std::uint32_t i = 0; i < filler.size(); ++i)
+        entries += child_entry(RecordNumber(first.value + i));
+    set_text(c, record_text(entries, "C"));
+    expect_sound();
+    const auto index = files.contents("doc.idx");
+    const auto data = files.contents("doc.dat");
+
+    pick_at(1);
+    keys.pushCode(key::END);
+    keys.pushAltLetter('c').pushChar('y').pushChar('a').pushCode(key::ENTER);
+    push_exit();
+    run_loop();
+    EXPECT_THAT(frame(-3).grid.rowText(2), HasSubstr("THIS FILE CANNOT HOLD THE COPY"));
+    EXPECT_EQ(files.contents("doc.idx"), index);
+    EXPECT_EQ(files.contents("doc.dat"), data);
+    EXPECT_EQ(context->pickedLink(), (PickedLink{ROOT_RECORD, a, 1}));
+}
+
 TEST_F(LinkTransfer, CopyingBeforeThePickedLinkInItsRecordMovesThePickOn) {
     pick_at(4);  // B, the second child link
     keys.pushCode(key::HOME);
