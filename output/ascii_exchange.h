@@ -45,7 +45,7 @@ inline constexpr std::string_view IMPORT_OPEN_FAILED =
 inline constexpr std::string_view IMPORT_BEYOND_END =
     " Can't Start the import beyond files end!      Press [Enter]";
 inline constexpr std::string_view IMPORT_DONE = " Text Importing complete.           Press [Enter]";
-// Not in the design's list: a read that fails half-way must not look like a short file.
+// A read that fails half-way must not look like a short file.
 inline constexpr std::string_view IMPORT_READ_FAILED =
     " Couldn't READ file.            Press [Enter]";
 

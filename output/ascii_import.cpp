@@ -15,8 +15,7 @@ namespace qn {
 
 namespace {
 
-// Room kept for the two line ends around the imported text and the one byte the design keeps
-// spare besides.
+// Room kept for the two line ends around the imported text, and one byte spare.
 constexpr int IMPORT_RESERVE = 3;
 
 // Up to `count` bytes from `offset`; false when a read fails.
