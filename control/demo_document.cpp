@@ -138,7 +138,7 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
                    "", glyph(CHILD, "Getting started: typing and saving"),
                    glyph(CHILD, "Two paths through the tree"),
                    glyph(PROGRAM, "A program link: it greets you and brings you back here"),
-                   glyph(CHILD, "The menu, the help, and what this version does not do yet"), "",
+                   glyph(CHILD, "The menu, the help, the map and the spelling check"), "",
                    "Esc opens the menu. In FILE, LOAD goes back to the list of documents and "
                    "EXIT ends the editor; the record you are in is saved on the way."})},
         {started,
@@ -179,11 +179,11 @@ int make_demo_document(FileSystem& files, const std::string& baseName) {
                    "HELP explains every key and menu item; its KEYS AT A GLANCE lists the "
                    "shortcuts.",
                    "",
-                   "This version has no map and no spelling check yet: their keys and menu "
-                   "items do nothing for now, and their help says NOT AVAILABLE YET. Alt+I "
-                   "works: on an arrowhead it "
-                   "shows the program link's command on line 2 to be changed, and Enter keeps "
-                   "it."})},
+                   "MODE, MAP shows this record with its parent and its children; F6 checks "
+                   "the spelling of this record, F5 from the cursor on, and F7 offers words "
+                   "for the one at the cursor. Alt+I on "
+                   "an arrowhead shows the program link's command on line 2 to be changed, "
+                   "and Enter keeps it."})},
         {deeper, child_entry(deepest) + xref_entry(rootNumber) + BODY +
                      body({"One level deeper", "",
                            "The status line shows the Level of this record, its depth in the "
