@@ -100,6 +100,10 @@ CommandOutcome export_tree(EditorContext& editor, CommandContext& ctx) {
 CommandOutcome import_tree(EditorContext& editor, CommandContext& ctx) {
     const int levels = ask_levels(ctx.console, IMPORT_TREE_QUESTION, LevelForm::Import);
     if (levels == 0) return {.redraw = Redraw::StatusLines};
+    if (!has_room_for_link(ctx.buffer)) {
+        showMessage(ctx.console, NO_ROOM_FOR_LINK_MESSAGE, MESSAGE_ENTER);
+        return {.redraw = Redraw::StatusLines};
+    }
     RecordStore& store = ctx.store;
     std::string chosen;
     const int listed = show_file_list(editor, LIST_TO_IMPORT, chosen);

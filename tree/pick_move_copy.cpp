@@ -17,10 +17,6 @@ namespace qn {
 
 namespace {
 
-// Room for the longest entry of a record number, its glyph, and a line break the glyph may
-// cause.
-constexpr int LINK_ROOM = 16;
-
 RecordNumber current_record(const CommandContext& ctx) {
     return ctx.record.number;
 }
@@ -239,7 +235,7 @@ CommandOutcome move_picked_link(CommandContext& ctx) {
     if (child && ctx.picked.target == NO_RECORD) return {.redraw = Redraw::StatusLines};
     const std::optional<LinkEntry> entry = picked_entry(ctx);
     if (!entry) return told(ctx, NOTHING_TO_MOVE_MESSAGE);
-    if (ctx.buffer.room() < LINK_ROOM) return told(ctx, NO_ROOM_FOR_LINK_MESSAGE);
+    if (!has_room_for_link(ctx.buffer)) return told(ctx, NO_ROOM_FOR_LINK_MESSAGE);
     return child ? move_branch(ctx, *entry) : move_reference(ctx, *entry);
 }
 
@@ -250,7 +246,7 @@ CommandOutcome copy_picked_link(CommandContext& ctx) {
         return told(ctx, NO_LINK_PICKED_MESSAGE);
     const std::optional<LinkEntry> entry = picked_entry(ctx);
     if (!entry) return told(ctx, NO_LINK_PICKED_MESSAGE);
-    if (ctx.buffer.room() < LINK_ROOM) return told(ctx, NO_ROOM_FOR_LINK_MESSAGE);
+    if (!has_room_for_link(ctx.buffer)) return told(ctx, NO_ROOM_FOR_LINK_MESSAGE);
     return p.ordinal > 0 ? copy_branch(ctx) : copy_reference(ctx, *entry);
 }
 

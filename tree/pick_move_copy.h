@@ -43,7 +43,12 @@ CommandOutcome move_picked_link(CommandContext& ctx);
 // Copies the picked link (a child link with its branch, to the levels asked) to the cursor.
 CommandOutcome copy_picked_link(CommandContext& ctx);
 
-// Shared with IMPORT TREE. Puts a link in at the cursor as typing its glyph in insert mode
+// Shared with IMPORT TREE. Whether the record has room for one more link: the longest entry of
+// a record number, its glyph, and a line break the glyph may cause.
+inline bool has_room_for_link(const EditBuffer& buffer) {
+    return buffer.room() >= 16;
+}
+// Puts a link in at the cursor as typing its glyph in insert mode
 // would, the cursor on the glyph, its entry at its ordinal place; both paths and the pick follow.
 // The new link's ordinal. The caller has made sure the record has room for it.
 int put_link_at_cursor(CommandContext& ctx, const LinkEntry& entry);
