@@ -9,6 +9,7 @@
 #include "store/document_check.h"
 #include "store/document_mend.h"
 #include "store/index_layout.h"
+#include "store/journal.h"
 #include "support/store_fixture.h"
 
 namespace qn {
@@ -147,6 +148,31 @@ INSTANTIATE_TEST_SUITE_P(
         MendCase{"DataFileCut", [](Sample& s) { s.dat().resize(512u * s.aFirst + 512); },
                  "the text before it is kept", RecordNumber(2), std::string(445 - 4, 'a')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A change cut short is undone in the copy, as an open would; the original keeps its files and
+// its journal for the editor to play back.
+TEST(MendJournal, AHotJournalIsUndoneInTheCopyOnly) {
+    Sample s;
+    const Bytes dat = s.disk.contents("doc.dat");
+    const std::size_t text = 512u * s.bFirst + 67;
+    Journal journal;
+    journal.oldLength = {static_cast<off_t>(s.disk.contents("doc.idx").size()),
+                         static_cast<off_t>(dat.size())};
+    journal.regions.push_back(JournalRegion{JOURNAL_DATA, static_cast<off_t>(text),
+                                            Bytes(dat.begin() + text, dat.begin() + text + 8)});
+    const Bytes hot = encode_journal(journal);
+    s.disk.put("doc.jnl", hot);
+    s.damage([&](Sample& x) { std::fill_n(x.dat().begin() + text, 8, 0x07); });
+
+    const MendResult r = mend_document(s.disk, "doc", "out");
+    ASSERT_TRUE(r.written) << r.error;
+    EXPECT_THAT(r.changes, Contains(HasSubstr("an interrupted change was undone")));
+    EXPECT_EQ(s.mended_text(s.b),
+              "\x08"
+              "bee");
+    EXPECT_EQ(s.disk.contents("doc.jnl"), hot);
+    EXPECT_EQ(s.disk.contents("doc.dat")[text], 0x07);
+}
 
 TEST(MendName, NeverNamesFilesThatExist) {
     MemoryFileSystem disk;
