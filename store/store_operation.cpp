@@ -160,6 +160,9 @@ void RecordStore::invalidate_journal(DocumentSlot& s) {
 // A journal that is not hot goes with the document's close; a hot one stays for the next open.
 void RecordStore::close_journal(DocumentSlot& s) {
     if (s.journalHandle < 0) return;
+    // The last change's invalidation made durable, so that a power cut after the close cannot
+    // bring the journal back and undo that change.
+    if (!s.journalHot) disk_.fdatasync(s.journalHandle);
     disk_.close(s.journalHandle);
     if (!s.journalHot) disk_.unlink(journal_name(s.baseName));
     s.journalHandle = -1;
