@@ -228,6 +228,9 @@ int play_back_journal(FileSystem& files, const std::string& baseName, bool& play
     played = false;
     FileStatus status;
     if (files.stat(journal_name(baseName), status) != 0) return errno == ENOENT ? 0 : errno;
+    // The store makes its journals as regular files. Anything else by the name (a pipe, whose
+    // open would wait for a writer that never comes; a device) is none of ours.
+    if (status.type == FileType::OTHER) return 0;
     std::optional<Journal> journal;
     if (const int error = read_hot(files, baseName, journal); error != 0 || !journal) return error;
     return play_back(files, baseName, played);
