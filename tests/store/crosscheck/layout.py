@@ -111,6 +111,19 @@ def child_numbers(text):
     return numbers
 
 
+def child_entries_end(text):
+    """Where the child entries of a text end: after the KEY_END of the last one and the
+    CHILD_ENTRY_END that should follow it (a damaged entry may lack it)."""
+    links = text[:text.index(BODY_MARK)]
+    end, i = 0, 0
+    for _ in child_numbers(text):
+        i = links.index(KEY_END, i) + 1
+        if i < len(links) and links[i] == CHILD_ENTRY_END:
+            i += 1
+        end = i
+    return end
+
+
 def record_text(children, body, xrefs=(), programs=()):
     """A text as the record text model lays it out: child entries, then cross-reference and
     program entries, the body mark and the body."""
@@ -257,32 +270,44 @@ def verify(idx, dat, fresh_growth=False):
     return bad
 
 
-def write_document(records, layout, seed):
+def write_document(records, layout, seed, cut=(), deleted=()):
     """The two files of a document that a correct writer other than the store may make.
 
     `records`: (number, parent, text) in tree pre-order, the root first; the tree map's order
-    and depths come from it. `layout` picks the freedoms the layout leaves:
+    and depths come from it. Records in `cut` were saved on a full file: one block fewer than
+    their text needs, filled with it and without its NUL. `deleted`: numbers of records deleted
+    but not yet compacted, in the index with any parent and any first block from 30000 up.
+    `layout` picks the freedoms the layout leaves:
       "plain": blocks in order from 0, the index padded to 4096 bytes, a 4097-byte data file.
       "scattered": blocks in random places (the root not in block 0, block 0 free, lists out of
         order), free blocks between them, a data file longer than needed and not of a growth
         length, an index that ends right after its terminator, deleted entries not yet
         compacted, numbers with gaps and a highest number above them all, and random bytes
         wherever the layout leaves the content open.
+      "tight": nothing to spare: another record than the root in block 0, the root last, each
+        chain's blocks in falling order, no free block, a data file of exactly its blocks (fewer
+        than a new file's eight when the records fit), an index that ends with its last entry
+        (the terminator is the zeros read past the end).
     """
     import random
     rnd = random.Random(seed)
-    scattered = layout == "scattered"
-    need = sum(blocks_for(len(t)) for _, _, t in records)
-    total = need * 3 + 11 if scattered else max(need, 8)
+    scattered, tight = layout == "scattered", layout == "tight"
+    sizes = {n: blocks_for(len(t)) - (n in cut) for n, _, t in records}
+    need = sum(sizes.values())
+    total = need * 3 + 11 if scattered else need if tight else max(need, 8)
     order = list(range(total))
     if scattered:
         rnd.shuffle(order)
         order.remove(0)  # block 0 stays free
     placed = {}
-    for number, _, text in records:
-        placed[number] = [order.pop(0) for _ in range(blocks_for(len(text)))]
+    if tight:  # the root takes the last blocks, every chain runs downwards
+        for number, _, _ in reversed(records):
+            placed[number] = [order.pop(0) for _ in range(sizes[number])][::-1]
+    else:
+        for number, _, _ in records:
+            placed[number] = [order.pop(0) for _ in range(sizes[number])]
 
-    dat = bytearray(total * BLOCK + (5 * BLOCK + 77 if scattered else 1))
+    dat = bytearray(total * BLOCK + (5 * BLOCK + 77 if scattered else 0 if tight else 1))
     if scattered:  # what free blocks and the bytes past a text's NUL hold is no one's business
         dat = bytearray(rnd.randrange(256) for _ in range(len(dat)))
     idx = bytearray(MAP_BYTES + 8)
@@ -297,7 +322,7 @@ def write_document(records, layout, seed):
         head = bytes([LIVE]) + b"".join(be16(b) for b in blocks[1:])
         head += bytes(NUMBER_AT - len(head))
         head += be32(number) + be32(parent)
-        stream = text + b"\0"
+        stream = text if number in cut else text + b"\0"
         dat[blocks[0] * BLOCK:blocks[0] * BLOCK + TEXT_AT] = head
         part = stream[:FIRST_TEXT]
         dat[blocks[0] * BLOCK + TEXT_AT:blocks[0] * BLOCK + TEXT_AT + len(part)] = part
@@ -313,10 +338,16 @@ def write_document(records, layout, seed):
         gone = [n for n in range(2, highest) if n not in placed][:2]
         entries += [(n, 1, NO_BLOCK if k == 0 else 0xFFFF) for k, n in enumerate(gone)]
         highest += 5
+    # Records deleted but not yet compacted, their parent fields anything.
+    entries += [(n, rnd.randrange(1 << 32), NO_BLOCK + rnd.randrange(65536 - NO_BLOCK))
+                for n in deleted]
+    highest = max([highest] + list(deleted))
     entries.sort()
-    index = b"".join(be32(n) + be32(p) + be16(b) for n, p, b in entries) + bytes(ENTRY)
+    index = b"".join(be32(n) + be32(p) + be16(b) for n, p, b in entries)
+    if not tight:
+        index += bytes(ENTRY)
     idx[HEADER_AT:HEADER_AT + 8] = be32(highest) + be16(len(entries) - 1) + be16(len(items) // 6)
     idx += items + index
-    if not scattered and len(idx) < NEW_INDEX:
+    if not scattered and not tight and len(idx) < NEW_INDEX:
         idx += bytes(NEW_INDEX - len(idx))
     return bytes(idx), bytes(dat)

@@ -22,8 +22,8 @@ import tempfile
 
 sys.dont_write_bytecode = True  # the modules beside this script stay as they are in the tree
 
-from layout import (NEW_DATA, NEW_INDEX, NO_BLOCK, Document, child_numbers, record_text, verify,
-                    write_document)
+from layout import (NEW_DATA, NEW_INDEX, NO_BLOCK, Document, capacity, child_entries_end,
+                    child_numbers, record_text, verify, write_document)
 from store_model import BRANCH_END, Model
 
 
@@ -132,10 +132,8 @@ class Session:
     def relink(self, number, kids):
         """The record's text with `kids` as its child entries; the rest of the link list and the
         body stay."""
-        text, at = self.texts[number], 0
-        for _ in child_numbers(text):
-            at = text.index(b"\x04", at) + 1
-        return b"".join(b"%d\x03\x04" % k for k in kids) + text[at:]
+        text = self.texts[number]
+        return b"".join(b"%d\x03\x04" % k for k in kids) + text[child_entries_end(text):]
 
     def save(self, number, text):
         answer = self.ask("save %d %s" % (number, text.hex() or "-"))
@@ -274,6 +272,25 @@ def store_made(driver, qndoc, tmp):
     s.close()
 
 
+def opened(driver, qndoc, tmp, name, records, texts, idx, dat):
+    """A session on a document written from the layout, opened and checked as written."""
+    base = os.path.join(tmp, name)
+    for ext, data in ((".idx", idx), (".dat", dat)):
+        with open(base + ext, "wb") as f:
+            f.write(data)
+    expect(not verify(idx, dat), "%s: the writer breaks the layout: %s" % (name, verify(idx, dat)))
+    s = Session(driver, qndoc, base, Model(idx, dat))
+    s.texts = dict(texts)
+    expect(s.ask("open") == "0", name + ": open")
+    s.check(name + ": as written", False)
+    got = {}
+    for line in s.ask("records"):
+        fields = line.split()
+        got[int(fields[0])] = b"" if fields[5] == "-" else bytes.fromhex(fields[5])
+    expect(got == texts, name + ": loaded texts differ from the written ones")
+    return s
+
+
 def foreign(driver, qndoc, tmp, layout, seed):
     """A document written from the layout must load as written and pass the check."""
     records, texts = [], {}
@@ -291,21 +308,7 @@ def foreign(driver, qndoc, tmp, layout, seed):
     add(3, 1, [], b"three", 0)
     add(12, 1, [], b"twelve", 4000, xrefs=[3])
     idx, dat = write_document(records, layout, seed)
-    base = os.path.join(tmp, layout)
-    for ext, data in ((".idx", idx), (".dat", dat)):
-        with open(base + ext, "wb") as f:
-            f.write(data)
-    expect(not verify(idx, dat), "%s: the writer breaks the layout: %s" % (layout, verify(idx, dat)))
-
-    s = Session(driver, qndoc, base, Model(idx, dat))
-    s.texts = dict(texts)
-    expect(s.ask("open") == "0", layout + ": open")
-    s.check(layout + ": as written", False)
-    got = {}
-    for line in s.ask("records"):
-        fields = line.split()
-        got[int(fields[0])] = b"" if fields[5] == "-" else bytes.fromhex(fields[5])
-    expect(got == texts, layout + ": loaded texts differ from the written ones")
+    s = opened(driver, qndoc, tmp, layout, records, texts, idx, dat)
 
     # Changes the store makes to it keep it as the layout wants.
     s.set_body(14, body(b"fourteen", 1500))  # grows into free blocks, never block 0
@@ -321,6 +324,47 @@ def foreign(driver, qndoc, tmp, layout, seed):
     s.close()
 
 
+def tight(driver, qndoc, tmp, seed):
+    """A document with nothing to spare and the rarer states the layout allows: records down to
+    depth 20 (where a branch move may put them), a text of the most a record holds, one cut by a
+    full file (no NUL), link lists the reading tolerates (a key with a leading zero, a child
+    entry without its entry end, an empty program entry, cross-references to records that are
+    gone), body bytes of the PC character set, and deleted entries not yet compacted where they
+    test the lookup most: the first entry of a page, a whole page of them, the last entry."""
+    records, texts = [], {}
+    chain = list(range(50, 69))  # depths 2 to 20 under record 2
+
+    def add(number, parent, text):
+        texts[number] = text
+        records.append((number, parent, text))
+
+    root = b"02\x03\x045\x037\x03\x049\x03\x04" + record_text([], b"\x01 \x01 \x01 \x01")
+    add(1, 0, root)
+    add(2, 1, record_text([50], body(b"two", 30) + b" \x01"))
+    for depth, number in enumerate(chain):
+        kids = [number + 1] if number != chain[-1] else []
+        add(number, chain[depth - 1] if depth else 2, record_text(kids, body(b"deep", 20 * depth)))
+    big = record_text([], body(b"big", 15000))
+    add(5, 1, big + b"x" * (15098 - len(big)))
+    cut = record_text([], body(b"cut", 800))
+    add(7, 1, cut + b"y" * (capacity(2) - len(cut)))  # one block short of its three
+    add(9, 1, record_text([], b"caf\x82 \x16\x10\x10", xrefs=[3, 4000000000], programs=[b""]))
+    deleted = [3, 4, 6, 8] + list(range(10, 50)) + [70]
+    idx, dat = write_document(records, "tight", seed, cut=[7], deleted=deleted)
+    s = opened(driver, qndoc, tmp, "tight", records, texts, idx, dat)
+
+    s.set_body(7, body(b"cut", 900))  # takes its NUL back: the data file grows past its end
+    s.set_body(5, body(b"big", 3000))
+    n = s.child(9, 1, body(b"new", 10))
+    expect(n == 71, "tight: the child takes the number after the deleted highest")
+    expect(s.move(chain[10], chain[9], 9, 1) == 2, "tight: a deep branch moved up")
+    s.check("tight: changed", False)
+    s.delete(2, 1)  # the compaction drops every deleted entry
+    s.check("tight: branch deleted", False)
+    random_walk(s, seed, 30, False)
+    s.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True)
@@ -331,6 +375,7 @@ def main():
             store_made(args.driver, args.qndoc, tmp)
             for layout, seed in (("plain", 1), ("scattered", 2), ("scattered", 3)):
                 foreign(args.driver, args.qndoc, tmp, layout, seed)
+            tight(args.driver, args.qndoc, tmp, 4)
         except Failure as f:
             print("FAILED:", f)
             return 1
