@@ -6,6 +6,7 @@
 #include "store/big_endian.h"
 #include "store/diagnostics.h"
 #include "store/file_io.h"
+#include "store/index_layout.h"
 #include "store/store_error.h"
 
 namespace qn {
@@ -70,6 +71,8 @@ std::vector<std::uint8_t> encode_journal(const Journal& journal) {
     put64(&out[16], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_INDEX]));
     put64(&out[24], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_DATA]));
     put64(&out[32], size);
+    std::memcpy(&out[48], journal.oldHeader.data(), INDEX_HEADER_BYTES);
+    std::memcpy(&out[56], journal.newHeader.data(), INDEX_HEADER_BYTES);
     std::size_t at = JOURNAL_HEADER_SIZE;
     for (const auto& r : journal.regions) {
         out[at] = r.file;
@@ -98,6 +101,8 @@ std::optional<Journal> decode_journal(std::span<const std::uint8_t> bytes) {
         if (lengths[f] > std::uint64_t{1} << 40) return std::nullopt;
         j.oldLength[f] = static_cast<off_t>(lengths[f]);
     }
+    std::memcpy(j.oldHeader.data(), &bytes[48], INDEX_HEADER_BYTES);
+    std::memcpy(j.newHeader.data(), &bytes[56], INDEX_HEADER_BYTES);
     const std::uint32_t count = be::get32(&bytes[12]);
     std::size_t at = JOURNAL_HEADER_SIZE;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -147,6 +152,20 @@ std::optional<std::vector<std::uint8_t>> read_whole(FileSystem& files, int fd) {
     return bytes;
 }
 
+// The journal names index headers and the index file holds neither: the journal belongs to
+// other files.
+bool foreign(FileSystem& files, int indexFd, const Journal& journal) {
+    const std::array<std::uint8_t, INDEX_HEADER_BYTES> none{};
+    if (journal.oldHeader == none && journal.newHeader == none) return false;
+    std::array<std::uint8_t, INDEX_HEADER_BYTES> now{};
+    try {
+        read_at(files, indexFd, now.data(), now.size(), index_layout::HEADER_OFFSET, diag::JOURNAL);
+    } catch (const StoreFatalError&) {
+        return false;  // unreadable: the open that follows says so
+    }
+    return now != journal.oldHeader && now != journal.newHeader;
+}
+
 // The journal as its file holds it now, when it is hot; 0 or the error that kept it unread.
 int read_hot(FileSystem& files, const std::string& baseName, std::optional<Journal>& journal) {
     journal.reset();
@@ -193,6 +212,9 @@ int play_back(FileSystem& files, const std::string& baseName, bool& played) {
             if (error == 0 && files.unlink(baseName + ext) != 0 && errno != ENOENT) error = errno;
         }
         if (error == 0 && files.sync_directory(document_directory(baseName)) != 0) error = errno;
+    } else if (foreign(files, fds[0], *journal)) {
+        close_all();
+        return 0;
     } else {
         fds[1] = files.open(baseName + ".dat", OpenMode::READ_WRITE);
         if (fds[1] < 0) error = errno;

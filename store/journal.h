@@ -14,10 +14,15 @@
 //   32      8     the journal's length: header and regions
 //   40      4     CRC-32 of those bytes, this field taken as zero
 //   44      4     zero
-//   48            R regions: file (1 byte: 0 index, 1 data), 3 zeros, offset (8), length (4),
+//   48      8     the index header (offsets 2048-2055 of NAME.idx) before the change
+//   56      8     the index header after it
+//   64            R regions: file (1 byte: 0 index, 1 data), 3 zeros, offset (8), length (4),
 //                 then the old bytes
 //
 // A journal that is short, torn (CRC), of another format or of impossible regions is not hot.
+// One that is whole but belongs to other files (a document put there under the same name) is
+// foreign: the index header, one sector that a change writes whole or not at all, is then
+// neither of the two it names; playback leaves such a journal alone. Two zero headers name none.
 #pragma once
 
 #include <sys/types.h>
@@ -35,7 +40,8 @@ namespace qn {
 
 enum class JournalKind : std::uint32_t { CHANGE = 1, CREATION = 2 };
 enum JournalFile : std::uint8_t { JOURNAL_INDEX = 0, JOURNAL_DATA = 1 };
-inline constexpr std::size_t JOURNAL_HEADER_SIZE = 48;
+inline constexpr std::size_t JOURNAL_HEADER_SIZE = 64;
+inline constexpr std::size_t INDEX_HEADER_BYTES = 8;
 
 struct JournalRegion {
     JournalFile file = JOURNAL_INDEX;
@@ -46,6 +52,8 @@ struct JournalRegion {
 struct Journal {
     JournalKind kind = JournalKind::CHANGE;
     std::array<off_t, 2> oldLength{};  // by JournalFile
+    // The index header's bytes before and after the change; all zero: not known.
+    std::array<std::uint8_t, INDEX_HEADER_BYTES> oldHeader{}, newHeader{};
     std::vector<JournalRegion> regions;
 };
 

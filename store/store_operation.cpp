@@ -7,11 +7,14 @@
 
 #include "store/diagnostics.h"
 #include "store/file_io.h"
+#include "store/index_layout.h"
 #include "store/journal.h"
 #include "store/record_store.h"
 #include "store/store_error.h"
 
 namespace qn {
+
+namespace il = index_layout;
 
 StoreOperation::StoreOperation(StoreOperation&& other) noexcept
     : store_(other.store_), id_(other.id_), done_(std::exchange(other.done_, true)) {}
@@ -105,6 +108,8 @@ void RecordStore::commit_operation(SlotId id) {
             journal.oldLength[JOURNAL_INDEX] = size_of(disk_, s.indexHandle, diag::JOURNAL);
         if (!dataChanged && s.dataHandle >= 0)
             journal.oldLength[JOURNAL_DATA] = size_of(disk_, s.dataHandle, diag::JOURNAL);
+        il::encode_header(journal.oldHeader.data(), before_[id].header);
+        il::encode_header(journal.newHeader.data(), s.header);
         write_journal(s, encode_journal(journal));
     } catch (const StoreFatalError&) {
         discard_operation(id);  // nothing of the document was written

@@ -307,6 +307,37 @@ TEST(Journal, OfADocumentOpenElsewhereIsLeftAlone) {
         Bytes(600, 0x5A));
 }
 
+// A whole journal beside other files of the same name (a document put there after the crash)
+// is foreign: the index header it names, before or after its change, is not the file's.
+TEST(Journal, AForeignJournalIsLeftAlone) {
+    struct Case {
+        const char* name;
+        bool sameHeader;
+        bool played;
+    };
+    for (const Case& c : {Case{"its own document", true, true}, Case{"another", false, false}}) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.store.close_document(OPEN_SLOT);
+        const Bytes idx = scene.disk.contents("doc.idx");
+        const Bytes dat = scene.disk.contents("doc.dat");
+        Journal journal;
+        journal.oldLength = {static_cast<off_t>(idx.size()), static_cast<off_t>(dat.size())};
+        std::copy_n(idx.begin() + 2048, 8, journal.newHeader.begin());
+        journal.oldHeader = journal.newHeader;
+        if (!c.sameHeader) {
+            journal.oldHeader[3] ^= 1;
+            journal.newHeader[3] ^= 2;
+        }
+        journal.regions.push_back(JournalRegion{JOURNAL_DATA, 0, Bytes(600, 0x5A)});
+        scene.disk.put("doc.jnl", encode_journal(journal));
+        bool played = false;
+        EXPECT_EQ(play_back_journal(scene.disk, "doc", played), 0);
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(scene.disk.contents("doc.dat")[0] == 0x5A, c.played);
+    }
+}
+
 TEST(Journal, DeletingADocumentTakesItsJournalAndStopsWhenTheDataFileStays) {
     for (bool refuse : {false, true}) {
         SCOPED_TRACE(refuse);
