@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "pty_session.h"
 
@@ -37,10 +39,16 @@ class TreeEditingTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The checker's verdict and what it printed.
+    // What the checker and the layout's own reader find wrong; empty when the files are sound.
     std::string problems() {
-        PtySession check(
-            SessionOptions({program_path("qndoc"), "check", (dir / "guide").string()}));
+        std::string out = run({program_path("qndoc"), "check", (dir / "guide").string()});
+#ifdef QN_LAYOUT_VERIFY
+        out += run({QN_PYTHON3, QN_LAYOUT_VERIFY, (dir / "guide").string()});
+#endif
+        return out;
+    }
+    static std::string run(std::vector<std::string> command) {
+        PtySession check{SessionOptions(std::move(command))};
         const auto status = check.waitExit();
         if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return "";
         return check.output();
