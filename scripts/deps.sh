@@ -4,7 +4,7 @@ set -euo pipefail
 # libclang-rt-dev holds libFuzzer (clang only recommends it); python3 runs the layout cross-check.
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           clang libclang-rt-dev clang-format python3
-          libhunspell-dev hunspell-en-us libpugixml-dev libcmark-dev)
+          libhunspell-dev hunspell-en-us libpugixml-dev libcmark-dev zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,5 +1,8 @@
 #include "store/journal.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,24 +28,19 @@ void put64(std::uint8_t* p, std::uint64_t v) {
     be::put32(p + 4, static_cast<std::uint32_t>(v));
 }
 
-constexpr std::array<std::uint32_t, 256> CRC_TABLE = [] {
-    std::array<std::uint32_t, 256> table{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-        std::uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}();
-
-// CRC-32 (the zlib one) of the bytes, those of the CRC field taken as zero.
+// CRC-32 (zlib's, which journals have always carried) of the bytes, those of the CRC field taken
+// as zero. zlib's is many times faster than a byte-wise loop: a journal of a shifted index is
+// hundreds of kilobytes.
 std::uint32_t journal_crc(std::span<const std::uint8_t> bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const std::uint8_t b = (i >= CRC_OFFSET && i < CRC_OFFSET + 4) ? 0 : bytes[i];
-        c = CRC_TABLE[(c ^ b) & 0xFF] ^ (c >> 8);
-    }
-    return c ^ 0xFFFFFFFFu;
+    static constexpr std::uint8_t ZERO_FIELD[4] = {};
+    const std::size_t head = std::min(bytes.size(), CRC_OFFSET);
+    uLong c = crc32_z(0, bytes.data(), head);
+    if (bytes.size() <= CRC_OFFSET) return static_cast<std::uint32_t>(c);
+    const std::size_t field = std::min<std::size_t>(bytes.size() - CRC_OFFSET, 4);
+    c = crc32_z(c, ZERO_FIELD, field);
+    const std::size_t rest = CRC_OFFSET + field;
+    c = crc32_z(c, bytes.data() + rest, bytes.size() - rest);
+    return static_cast<std::uint32_t>(c);
 }
 
 void sync_or_throw(FileSystem& files, int fd, const char* diagnostic) {
@@ -61,28 +59,59 @@ std::string document_directory(const std::string& baseName) {
     return slash == 0 ? "/" : baseName.substr(0, slash);
 }
 
+JournalImage::JournalImage(JournalKind kind, std::size_t regionBytes)
+    : bytes_(JOURNAL_HEADER_SIZE, 0) {
+    bytes_.reserve(JOURNAL_HEADER_SIZE + regionBytes);
+    std::memcpy(bytes_.data(), MAGIC, 8);
+    be::put32(&bytes_[8], static_cast<std::uint32_t>(kind));
+}
+
+std::uint8_t* JournalImage::add_region(JournalFile file, off_t offset, std::size_t length) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + REGION_HEAD + length);
+    bytes_[at] = file;
+    put64(&bytes_[at + 4], static_cast<std::uint64_t>(offset));
+    be::put32(&bytes_[at + 12], static_cast<std::uint32_t>(length));
+    ++regions_;
+    return &bytes_[at + REGION_HEAD];
+}
+
+void JournalImage::set_old_length(JournalFile file, off_t length) {
+    put64(&bytes_[file == JOURNAL_INDEX ? 16 : 24], static_cast<std::uint64_t>(length));
+}
+
+void JournalImage::set_index_headers(const std::uint8_t* before, const std::uint8_t* after) {
+    std::memcpy(&bytes_[48], before, INDEX_HEADER_BYTES);
+    std::memcpy(&bytes_[56], after, INDEX_HEADER_BYTES);
+}
+
+const std::vector<std::uint8_t>& JournalImage::seal() {
+    be::put32(&bytes_[12], regions_);
+    put64(&bytes_[32], bytes_.size());
+    be::put32(&bytes_[CRC_OFFSET], journal_crc(bytes_));
+    return bytes_;
+}
+
+std::size_t journal_region_bytes(std::size_t length) {
+    return REGION_HEAD + length;
+}
+
 std::vector<std::uint8_t> encode_journal(const Journal& journal) {
-    std::size_t size = JOURNAL_HEADER_SIZE;
-    for (const auto& r : journal.regions) size += REGION_HEAD + r.bytes.size();
-    std::vector<std::uint8_t> out(size, 0);
-    std::memcpy(out.data(), MAGIC, 8);
-    be::put32(&out[8], static_cast<std::uint32_t>(journal.kind));
-    be::put32(&out[12], static_cast<std::uint32_t>(journal.regions.size()));
-    put64(&out[16], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_INDEX]));
-    put64(&out[24], static_cast<std::uint64_t>(journal.oldLength[JOURNAL_DATA]));
-    put64(&out[32], size);
-    std::memcpy(&out[48], journal.oldHeader.data(), INDEX_HEADER_BYTES);
-    std::memcpy(&out[56], journal.newHeader.data(), INDEX_HEADER_BYTES);
-    std::size_t at = JOURNAL_HEADER_SIZE;
+    std::size_t size = 0;
+    for (const auto& r : journal.regions) size += journal_region_bytes(r.bytes.size());
+    JournalImage image(journal.kind, size);
+    image.set_old_length(JOURNAL_INDEX, journal.oldLength[JOURNAL_INDEX]);
+    image.set_old_length(JOURNAL_DATA, journal.oldLength[JOURNAL_DATA]);
+    image.set_index_headers(journal.oldHeader.data(), journal.newHeader.data());
     for (const auto& r : journal.regions) {
-        out[at] = r.file;
-        put64(&out[at + 4], static_cast<std::uint64_t>(r.offset));
-        be::put32(&out[at + 12], static_cast<std::uint32_t>(r.bytes.size()));
-        std::memcpy(&out[at + REGION_HEAD], r.bytes.data(), r.bytes.size());
-        at += REGION_HEAD + r.bytes.size();
+        if (r.bytes.empty()) {
+            image.add_region(r.file, r.offset, 0);
+        } else {
+            std::memcpy(image.add_region(r.file, r.offset, r.bytes.size()), r.bytes.data(),
+                        r.bytes.size());
+        }
     }
-    be::put32(&out[CRC_OFFSET], journal_crc(out));
-    return out;
+    return image.seal();
 }
 
 std::optional<Journal> decode_journal(std::span<const std::uint8_t> bytes) {

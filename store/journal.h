@@ -61,6 +61,27 @@ std::string journal_name(const std::string& baseName);
 // The directory holding the document ("" for the current one), for syncing its entries.
 std::string document_directory(const std::string& baseName);
 
+// A journal built in place, so that the old bytes are read straight into it rather than copied
+// in: add the regions, then seal() writes the counts and the CRC.
+class JournalImage {
+  public:
+    // `regionBytes`: what the regions will take, journal_region_bytes() each, to reserve it.
+    JournalImage(JournalKind kind, std::size_t regionBytes);
+    // Room for the region's old bytes, to be filled before the next call.
+    std::uint8_t* add_region(JournalFile file, off_t offset, std::size_t length);
+    void set_old_length(JournalFile file, off_t length);
+    // The index header's INDEX_HEADER_BYTES before and after the change.
+    void set_index_headers(const std::uint8_t* before, const std::uint8_t* after);
+    const std::vector<std::uint8_t>& seal();
+
+  private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint32_t regions_ = 0;
+};
+
+// The bytes a region of `length` old bytes takes in the journal.
+std::size_t journal_region_bytes(std::size_t length);
+
 std::vector<std::uint8_t> encode_journal(const Journal& journal);
 // The journal, when the bytes are a whole valid one.
 std::optional<Journal> decode_journal(std::span<const std::uint8_t> bytes);

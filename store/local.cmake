@@ -5,7 +5,7 @@ if(QN_FUZZ)
     # instrumentation (`sources` is the layer's file list from qn_layer).
     add_executable(store_fuzz "${PROJECT_SOURCE_DIR}/tests/store/fuzz/store_fuzz.cpp" ${sources})
     target_include_directories(store_fuzz PRIVATE "${PROJECT_SOURCE_DIR}")
-    target_link_libraries(store_fuzz PRIVATE qn_platform)
+    target_link_libraries(store_fuzz PRIVATE qn_platform ZLIB::ZLIB)
     target_compile_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(store_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     add_dependencies(qn_fuzzers store_fuzz)

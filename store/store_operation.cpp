@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 
 #include "store/diagnostics.h"
@@ -71,15 +72,23 @@ void RecordStore::discard_operation(SlotId id) {
 
 namespace {
 
-// The old bytes under every range the change touches, read from the disk.
-void gather(FileSystem& disk, int fd, const PendingFile* pending, JournalFile file,
-            Journal& journal) {
-    if (!pending) return;
-    journal.oldLength[file] = pending->old_length();
-    for (auto [from, to] : pending->touched()) {
-        JournalRegion r{file, from, std::vector<std::uint8_t>(static_cast<std::size_t>(to - from))};
-        read_at(disk, fd, r.bytes.data(), r.bytes.size(), from, diag::JOURNAL);
-        journal.regions.push_back(std::move(r));
+// The ranges of the old file that a change touches; none when it does not change the file.
+ByteRanges touched_if_changed(const PendingFile* pending, bool changed) {
+    return changed ? pending->touched() : ByteRanges{};
+}
+
+std::size_t journal_bytes_of(const ByteRanges& ranges) {
+    std::size_t n = 0;
+    for (auto [from, to] : ranges) n += journal_region_bytes(static_cast<std::size_t>(to - from));
+    return n;
+}
+
+// The old bytes under every touched range, read from the disk straight into the journal.
+void gather(FileSystem& disk, int fd, const ByteRanges& ranges, JournalFile file,
+            JournalImage& journal) {
+    for (auto [from, to] : ranges) {
+        const auto n = static_cast<std::size_t>(to - from);
+        read_at(disk, fd, journal.add_region(file, from, n), n, from, diag::JOURNAL);
     }
 }
 
@@ -100,17 +109,27 @@ void RecordStore::commit_operation(SlotId id) {
         files_.release(s.dataHandle);
         return;
     }
-    Journal journal;
+    const ByteRanges indexRanges = touched_if_changed(index, indexChanged);
+    const ByteRanges dataRanges = touched_if_changed(data, dataChanged);
+    JournalImage journal(JournalKind::CHANGE,
+                         journal_bytes_of(indexRanges) + journal_bytes_of(dataRanges));
     try {
-        gather(disk_, s.indexHandle, indexChanged ? index : nullptr, JOURNAL_INDEX, journal);
-        gather(disk_, s.dataHandle, dataChanged ? data : nullptr, JOURNAL_DATA, journal);
-        if (!indexChanged && s.indexHandle >= 0)
-            journal.oldLength[JOURNAL_INDEX] = size_of(disk_, s.indexHandle, diag::JOURNAL);
-        if (!dataChanged && s.dataHandle >= 0)
-            journal.oldLength[JOURNAL_DATA] = size_of(disk_, s.dataHandle, diag::JOURNAL);
-        il::encode_header(journal.oldHeader.data(), before_[id].header);
-        il::encode_header(journal.newHeader.data(), s.header);
-        write_journal(s, encode_journal(journal));
+        gather(disk_, s.indexHandle, indexRanges, JOURNAL_INDEX, journal);
+        gather(disk_, s.dataHandle, dataRanges, JOURNAL_DATA, journal);
+        for (auto [file, fd, pending, changed] :
+             {std::tuple{JOURNAL_INDEX, s.indexHandle, index, indexChanged},
+              std::tuple{JOURNAL_DATA, s.dataHandle, data, dataChanged}}) {
+            if (changed) {
+                journal.set_old_length(file, pending->old_length());
+            } else if (fd >= 0) {
+                journal.set_old_length(file, size_of(disk_, fd, diag::JOURNAL));
+            }
+        }
+        std::uint8_t headers[2][INDEX_HEADER_BYTES];
+        il::encode_header(headers[0], before_[id].header);
+        il::encode_header(headers[1], s.header);
+        journal.set_index_headers(headers[0], headers[1]);
+        write_journal(s, journal.seal());
     } catch (const StoreFatalError&) {
         discard_operation(id);  // nothing of the document was written
         throw;
@@ -128,7 +147,7 @@ void RecordStore::commit_operation(SlotId id) {
         // open undoes whatever this could not. A failed sync is never taken for a good one.
         try {
             roll_back(disk_, indexChanged ? s.indexHandle : -1, dataChanged ? s.dataHandle : -1,
-                      journal);
+                      *decode_journal(journal.seal()));
         } catch (const StoreFatalError&) {
         }
         discard_operation(id);
