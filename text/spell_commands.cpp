@@ -98,6 +98,7 @@ Answer ask_about(CommandContext& ctx, Speller& speller, const std::string& word)
             replacement = suggestions[static_cast<std::size_t>(c - '1')];
         } else if (!readOnly && (c == 'e' || c == 'E')) {
             replacement = word;
+            showMessage(ctx.console, inputLinePrompt(InputLineUse::ReplacementWord), MESSAGE_SHOW);
             if (editLine(ctx.console, InputLineUse::ReplacementWord, replacement,
                          [&ctx](Console&) { ctx.showDocumentName(); }) != 13 ||
                 replacement.empty() || replacement == word)

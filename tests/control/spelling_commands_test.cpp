@@ -115,6 +115,8 @@ TEST_F(SpellingCommands, EditTypesTheReplacementAndF5StartsAtTheCursor) {
     push_exit();
     run_loop();
     EXPECT_EQ(body_of(ROOT_RECORD), "wrds hello words");
+    // The input line stands after its own prompt, not over the list of choices.
+    EXPECT_EQ(status_row(frame(3), 2).substr(0, 27), "  REPLACEMENT WORD? wrds   ");
 }
 
 TEST_F(SpellingCommands, AReplacementTooLongForTheRecordIsRefused) {
