@@ -119,6 +119,15 @@ TEST_F(Qnstart, WordReachesOnlyTheFirstStartAndNeverAShell) {
     EXPECT_EQ(r.out, (root / "bin/qnmain").string() + " ^N " + fd + " a;touch x\n");
 }
 
+TEST_F(Qnstart, HelpSaysHowToStartItAndStartsNothing) {
+    plan({"3"});
+    const Result r = qnstart({"--help"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("usage: qnstart [WORD]\n", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("QN "), std::string::npos);
+    EXPECT_TRUE(lines_of(root / "runs").empty()) << "the editor was started";
+}
+
 TEST_F(Qnstart, PiecesGoToComspecEachAsDashC) {
     fs::path shell = root / "logging-sh";
     {
