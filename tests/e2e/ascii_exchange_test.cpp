@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "pty_session.h"
+#include "sample_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::file_bytes;
 
 std::size_t count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -26,19 +24,11 @@ std::size_t count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(AsciiExchangeEndToEnd, TheRootGoesToATextFileAndComesBack) {
-    std::string pattern = (fs::temp_directory_path() / "qn-ascii-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-    ASSERT_TRUE(maker.waitExit());
+using AsciiExchangeEndToEnd = SampleFolderTest;
 
-    SessionOptions o({program_path("qnstart"), "QN"});
-    o.cwd = dir.string();
-    PtySession s(o);
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
-    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+TEST_F(AsciiExchangeEndToEnd, TheRootGoesToATextFileAndComesBack) {
+    PtySession s(qnstart());
+    ASSERT_NO_FATAL_FAILURE(open_guide(s));
 
     s.send("\x14");  // Ctrl+T: the TEXT menu; E is EXPORT ASCII
     ASSERT_TRUE(s.waitForText("EXPORT ASCII")) << s.screenText();
@@ -68,23 +58,18 @@ TEST(AsciiExchangeEndToEnd, TheRootGoesToATextFileAndComesBack) {
     // An empty line, the file's lines, then the cursor's line: the record's first.
     ASSERT_TRUE(s.waitForTextAt(4, 3, "Welcome to Quillnest.")) << s.screenText();
     s.send("\x1bs");  // Alt+S: SAVE
-    const auto dumped = [&] {
-        PtySession dump(SessionOptions({program_path("qndoc"), "dump", (dir / "guide").string()}));
-        dump.waitExit();
-        return dump.output();
-    };
-    ASSERT_TRUE(s.waitFor([&] { return count(dumped(), "Welcome to Quillnest.") == 2; }))
+    ASSERT_TRUE(s.waitFor([&] { return count(dump(), "Welcome to Quillnest.") == 2; }))
         << s.screenText();
 
+    // EXIT through Ctrl+F in the open menu, which goes to FILE from any heading.
     s.send("\x1b");
     ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("\x06x");  // Ctrl+F: FILE, then EXIT
+    s.send("\x06x");
     ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
     s.send("\r");
     const auto status = s.waitExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,53 +1,22 @@
 // Branch transfer through the real programs: qnstart QN on the demo's sample, a child link
 // picked, its branch copied and then moved, the root exported as a new document and that
 // document imported back, the store's checker on both documents after every step.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "keys_and_glyphs.h"
 #include "pty_session.h"
+#include "sample_folder.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* SHIFT_DOWN = "\x1b[1;2B";
-constexpr const char* SHIFT_END = "\x1b[1;2F";
-constexpr const char* DOWN = "\x1b[B";
-constexpr const char* LEFT = "\x1b[D";
-constexpr const char* RIGHT = "\x1b[C";
-constexpr const char* F10 = "\x1b[21~";
-constexpr const char* CHILD = "\u263A";
-constexpr char32_t CHILD_CELL = U'\u263A';
-
-class BranchTransferTest : public ::testing::Test {
+class BranchTransferTest : public SampleFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-branch-transfer-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-        const auto made = maker.waitExit();
-        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // qndoc's verdict on a document: empty when it is sound, else what it printed.
-    std::string problems(const std::string& name) {
-        PtySession check(SessionOptions({program_path("qndoc"), "check", (dir / name).string()}));
-        const auto status = check.waitExit();
-        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return "";
-        return check.output();
-    }
-    std::string dump(const std::string& name) {
-        PtySession d(SessionOptions({program_path("qndoc"), "dump", (dir / name).string()}));
-        d.waitExit();
-        return d.output();
-    }
     int count_in_dump(const std::string& name, const std::string& text) {
         const std::string all = dump(name);
         int n = 0;
@@ -66,18 +35,12 @@ class BranchTransferTest : public ::testing::Test {
         return s.waitFor(
             [&] { return s.cell(s.cursor().row, s.cursor().column).ch == CHILD_CELL; });
     }
-
-    fs::path dir;
 };
 
 TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     const int gettingStarted = count_in_dump("guide", "Getting started");
-    SessionOptions o({program_path("qnstart"), "QN"});
-    o.cwd = dir.string();
-    PtySession s(o);
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
-    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+    PtySession s(qnstart());
+    ASSERT_NO_FATAL_FAILURE(open_guide(s));
 
     // Pick the first child link ("Getting started", record 2).
     s.send(SHIFT_DOWN);
@@ -146,14 +109,7 @@ TEST_F(BranchTransferTest, CopyMoveExportAndImportOnRealDocuments) {
     EXPECT_EQ(problems("guide"), "");
     EXPECT_EQ(problems("part"), "");
 
-    s.send("\x1b");
-    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("x");
-    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
-    s.send("\r");
-    const auto status = s.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(leave(s));
     EXPECT_EQ(problems("guide"), "");
     // The root names "Getting started" once, record 2 holds it: the copy adds one, the import
     // of the exported root, record 2 and its copy three more.

@@ -17,6 +17,7 @@
 
 #include "process_table.h"
 #include "pty_session.h"
+#include "sample_folder.h"
 #include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
@@ -26,31 +27,15 @@ namespace fs = std::filesystem;
 
 using test::file_bytes;
 
-class EditorEndTest : public ::testing::Test {
+class EditorEndTest : public SampleFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-editor-end-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void make_sample() {
-        fs::remove(dir / "guide.dat");
-        fs::remove(dir / "guide.idx");
-        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-        const auto made = maker.waitExit();
-        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
-    }
     // The sample opened from the file list of a launcher started by `argv`, and text typed
     // into its root.
     std::unique_ptr<PtySession> type_into_sample(std::vector<std::string> argv) {
         SessionOptions o(std::move(argv));
         o.cwd = dir.string();
         auto s = std::make_unique<PtySession>(o);
-        EXPECT_TRUE(s->waitForTextAt(5, 5, "guide")) << s->screenText();
-        s->send("\r");
-        EXPECT_TRUE(s->waitForText("Welcome to Quillnest")) << s->screenText();
+        open_guide(*s);
         s->send(TYPED);
         EXPECT_TRUE(s->waitForTextAt(3, 3, std::string(TYPED) + "Welcome")) << s->screenText();
         return s;
@@ -58,14 +43,10 @@ class EditorEndTest : public ::testing::Test {
     void expect_kept_and_sound() {
         EXPECT_NE(file_bytes(dir / "guide.dat").find(std::string(TYPED) + "Welcome"),
                   std::string::npos);
-        PtySession check(
-            SessionOptions({program_path("qndoc"), "check", (dir / "guide").string()}));
-        const auto checked = check.waitExit();
-        EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0) << check.output();
+        EXPECT_EQ(problems(), "");
     }
 
     static constexpr const char* TYPED = "Typed, never saved. ";
-    fs::path dir;
 };
 
 TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
@@ -111,7 +92,6 @@ TEST_F(EditorEndTest, ASignalToEndKeepsTheTypedText) {
 // document stays as it was, and standard error shows the text, as no rescue file could be written
 // either.
 TEST_F(EditorEndTest, ASaveThatNoFileTakesLeavesTheDocumentAndShowsTheTextOnStandardError) {
-    ASSERT_NO_FATAL_FAILURE(make_sample());
     const std::string before = file_bytes(dir / "guide.dat");
     const auto session = type_into_sample({program_path("qnstart"), "QN"});
     PtySession& s = *session;
@@ -136,7 +116,6 @@ TEST_F(EditorEndTest, ASaveThatNoFileTakesLeavesTheDocumentAndShowsTheTextOnStan
 // qnstart killed outright: the kernel tells the editor, which saves and ends; the terminal is
 // back in its normal mode for the shell that started qnstart.
 TEST_F(EditorEndTest, TheLauncherKilledLeavesTheTextSavedAndNoEditorRunning) {
-    ASSERT_NO_FATAL_FAILURE(make_sample());
     const auto session = type_into_sample(
         {"/bin/sh", "-c", program_path("qnstart") + " QN; echo launcher gone; sleep 60"});
     PtySession& s = *session;

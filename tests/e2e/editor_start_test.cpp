@@ -12,6 +12,7 @@
 
 #include "pty_session.h"
 #include "state/shared_handoff_block.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn::e2e {
 namespace {
@@ -21,14 +22,10 @@ namespace fs = std::filesystem;
 class EditorStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-editor-start-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         std::string error;
         shared = SharedHandoffBlock::create(error);
         ASSERT_TRUE(shared) << error;
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     SessionOptions editor(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), program_path("qnmain"));
@@ -39,7 +36,8 @@ class EditorStartTest : public ::testing::Test {
     std::string descriptor() const { return std::to_string(shared->descriptor()); }
     HandoffBlock& block() { return shared->block(); }
 
-    fs::path dir;
+    test::TempDir folder;
+    const fs::path dir{folder.path()};
     std::optional<SharedHandoffBlock> shared;
 };
 

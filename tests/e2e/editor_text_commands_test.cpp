@@ -1,48 +1,36 @@
 // The text commands in the real programs: a block cut out of the demo sample's root and added
 // in one of its children, then a word replaced over the root's whole branch from the SEARCH
 // menu, and every changed record found in the files.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "keys_and_glyphs.h"
 #include "pty_session.h"
+#include "sample_folder.h"
+#include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* RIGHT = "\x1b[C";
-constexpr const char* SHIFT_DOWN = "\x1b[1;2B";
-constexpr const char* SHIFT_RIGHT = "\x1b[1;2C";
-constexpr const char* SHIFT_LEFT = "\x1b[1;2D";
-
 std::string lower_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::string bytes = test::file_bytes(path);
     std::transform(bytes.begin(), bytes.end(), bytes.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return bytes;
 }
 
-TEST(EditorTextCommandsTest, ABlockMovesBetweenRecordsAndAWordIsReplacedOverTheBranch) {
-    std::string pattern = (fs::temp_directory_path() / "qn-text-commands-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-    ASSERT_TRUE(maker.waitExit().has_value());
+using EditorTextCommandsTest = SampleFolderTest;
+
+TEST_F(EditorTextCommandsTest, ABlockMovesBetweenRecordsAndAWordIsReplacedOverTheBranch) {
     ASSERT_NE(lower_file(dir / "guide.dat").find("record"), std::string::npos);
 
-    SessionOptions o({program_path("qnstart"), "QN"});
-    o.cwd = dir.string();
-    PtySession s(o);
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
+    PtySession s(qnstart());
+    ASSERT_NO_FATAL_FAILURE(open_guide(s));
     ASSERT_TRUE(s.waitForTextAt(3, 3, "Welcome to Quillnest")) << s.screenText();
 
     // Alt+B, seven steps right and M: "Welcome " leaves the root.
@@ -90,22 +78,12 @@ TEST(EditorTextCommandsTest, ABlockMovesBetweenRecordsAndAWordIsReplacedOverTheB
     ASSERT_TRUE(s.waitFor([&] { return s.rowText(2).find("[Esc]-To Menu") != std::string::npos; }))
         << s.screenText();
 
-    s.send("\x06");  // Ctrl+F: the menu at FILE, then EXIT
-    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("x");
-    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
-    s.send("\r");
-    const auto status = s.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(leave(s));
 
     const std::string saved = lower_file(dir / "guide.dat");
     EXPECT_NE(saved.find(" welcome getting started"), std::string::npos);
     EXPECT_NE(saved.find("to quillnest. a document is a tree of pages"), std::string::npos);
-    PtySession check(SessionOptions({program_path("qndoc"), "check", (dir / "guide").string()}));
-    const auto checked = check.waitExit();
-    EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0) << check.output();
-    fs::remove_all(dir);
+    EXPECT_EQ(problems(), "");
 }
 
 }  // namespace

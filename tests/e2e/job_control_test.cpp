@@ -13,6 +13,7 @@
 
 #include "process_table.h"
 #include "pty_session.h"
+#include "sample_folder.h"
 #include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
@@ -26,24 +27,21 @@ bool stopped(pid_t pid) {
 
 using test::file_bytes;
 
-class JobControlTest : public ::testing::Test {
+// An interactive bash with job control in the sample's folder, qnstart QN started from it and
+// the sample opened.
+class JobControlTest : public SampleFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-job-control-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+    SessionOptions shell() const {
+        SessionOptions o({"/bin/bash", "--norc", "--noprofile", "-i"});
+        o.cwd = dir.string();
+        o.env = {"PS1=qnshell$ ", "HISTFILE=/dev/null"};
+        return o;
     }
-    // The demo's sample, made afresh.
-    void make_sample() {
-        fs::remove(dir / "guide.dat");
-        fs::remove(dir / "guide.idx");
-        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-        const auto made = maker.waitExit();
-        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
+    static void open_from_shell(PtySession& s) {
+        ASSERT_TRUE(s.waitForText("qnshell$")) << s.screenText();
+        s.send(program_path("qnstart") + " QN\r");
+        ASSERT_NO_FATAL_FAILURE(open_guide(s));
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
 };
 
 TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditorBack) {
@@ -62,15 +60,8 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(make_sample());
-        SessionOptions o({"/bin/bash", "--norc", "--noprofile", "-i"});
-        o.cwd = dir.string();
-        o.env = {"PS1=qnshell$ ", "HISTFILE=/dev/null"};
-        PtySession s(o);
-        ASSERT_TRUE(s.waitForText("qnshell$")) << s.screenText();
-        s.send(program_path("qnstart") + " QN\r");
-        ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-        s.send("\r");
-        ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+        PtySession s(shell());
+        ASSERT_NO_FATAL_FAILURE(open_from_shell(s));
         s.send("Typed before the stop. ");
         ASSERT_TRUE(s.waitForTextAt(3, 3, "Typed before the stop. Welcome")) << s.screenText();
         ASSERT_TRUE(s.waitFor([&] { return s.cursor().visible && s.cursor().column == 26; }));
@@ -124,16 +115,8 @@ TEST_F(JobControlTest, WhicheverProgramIsStoppedThePairStopsAndFgBringsTheEditor
 // qnmain stopped, then qnstart killed: the shell has the terminal back, and the editor, when it
 // is continued, saves and ends from the background instead of taking the terminal again.
 TEST_F(JobControlTest, AnEditorWhoseLauncherWasKilledEndsFromTheBackground) {
-    ASSERT_NO_FATAL_FAILURE(make_sample());
-    SessionOptions o({"/bin/bash", "--norc", "--noprofile", "-i"});
-    o.cwd = dir.string();
-    o.env = {"PS1=qnshell$ ", "HISTFILE=/dev/null"};
-    PtySession s(o);
-    ASSERT_TRUE(s.waitForText("qnshell$")) << s.screenText();
-    s.send(program_path("qnstart") + " QN\r");
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
-    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+    PtySession s(shell());
+    ASSERT_NO_FATAL_FAILURE(open_from_shell(s));
     s.send("Typed before the kill. ");
     ASSERT_TRUE(s.waitForTextAt(3, 3, "Typed before the kill. Welcome")) << s.screenText();
     const pid_t launcher = child_process(s.pid());

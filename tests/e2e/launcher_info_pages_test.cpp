@@ -9,16 +9,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "keys_and_glyphs.h"
 #include "pty_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* DOWN = "\x1b[B";
-constexpr const char* UP = "\x1b[A";
-constexpr const char* ESC = "\x1b";
 
 std::string footer(int page) {
     return "\u2588\u25BAPress [up/down] arrow to scroll; [Esc] to escape; [P] to print.  PAGE-" +
@@ -39,12 +37,6 @@ std::string last_screen_of_editor(const PtySession& s) {
 }
 
 struct LauncherPages : ::testing::Test {
-    void SetUp() override {
-        char tmpl[] = "/tmp/qn_e2e_pages_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     SessionOptions qnstart(std::vector<std::string> words) {
         std::vector<std::string> argv{program_path("qnstart")};
         argv.insert(argv.end(), words.begin(), words.end());
@@ -62,7 +54,8 @@ struct LauncherPages : ::testing::Test {
     // The footer at row 25 from column 2, once the page has that number.
     bool showsPage(PtySession& s, int page) { return s.waitForTextAt(25, 2, footer(page)); }
 
-    fs::path dir;
+    test::TempDir folder;
+    const fs::path dir{folder.path()};
 };
 
 TEST_F(LauncherPages, DescPagesScrollWithoutWrappingAndCloseNamingCommand) {

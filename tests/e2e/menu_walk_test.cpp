@@ -12,21 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "keys_and_glyphs.h"
 #include "pty_session.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keys as the terminal sends them.
-constexpr std::string_view ESC = "\x1b";
 constexpr std::string_view ENTER = "\r";
-constexpr std::string_view UP = "\x1b[A";
-constexpr std::string_view DOWN = "\x1b[B";
-constexpr std::string_view RIGHT = "\x1b[C";
-constexpr std::string_view LEFT = "\x1b[D";
 
 constexpr std::string_view MENU_PROMPT = "Use Arrow Keys to highlight, [Enter] to select";
 constexpr std::string_view TYPED_LINE = "Walked in through the ring menus.";
@@ -76,13 +72,7 @@ bool highlighted_heading(const PtySession& s, int column) {
 
 class MenuWalkTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-menu-walk-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        ASSERT_TRUE(fs::is_regular_file(HELP_SOURCE)) << HELP_SOURCE;
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_TRUE(fs::is_regular_file(HELP_SOURCE)) << HELP_SOURCE; }
 
     std::unique_ptr<PtySession> startQuillnest() {
         SessionOptions o({program_path("qnstart"), "QN"});
@@ -129,7 +119,8 @@ class MenuWalkTest : public ::testing::Test {
         return run.output();
     }
 
-    fs::path dir;
+    test::TempDir folder;
+    const fs::path dir{folder.path()};
 };
 
 TEST_F(MenuWalkTest, CreateTypeSaveReadHelpAndLeaveThroughTheMenus) {

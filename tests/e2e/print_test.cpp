@@ -1,14 +1,12 @@
 // PRINT in the real editor: a branch of the demo's sample goes through a print command that
 // writes the print-out to a file, with the unsaved change of the current record in it.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "pty_session.h"
+#include "sample_folder.h"
 #include "tests/support/file_bytes.h"
 
 namespace qn::e2e {
@@ -18,20 +16,13 @@ namespace fs = std::filesystem;
 
 using test::file_bytes;
 
-TEST(PrintEndToEnd, ABranchGoesThroughThePrintCommandIntoAFile) {
-    std::string pattern = (fs::temp_directory_path() / "qn-print-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-    ASSERT_TRUE(maker.waitExit());
+using PrintEndToEnd = SampleFolderTest;
 
-    SessionOptions o({program_path("qnstart"), "QN"});
-    o.cwd = dir.string();
+TEST_F(PrintEndToEnd, ABranchGoesThroughThePrintCommandIntoAFile) {
+    SessionOptions o = qnstart();
     o.env = {"QUILLNEST_PRINTER=cat > printed.part && mv printed.part printed.txt"};
     PtySession s(o);
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
-    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+    ASSERT_NO_FATAL_FAILURE(open_guide(s));
     s.send("Printed in a pty. ");
     ASSERT_TRUE(s.waitForText("Printed in a pty. Welcome")) << s.screenText();
 
@@ -58,15 +49,7 @@ TEST(PrintEndToEnd, ABranchGoesThroughThePrintCommandIntoAFile) {
     EXPECT_NE(file_bytes(dir / "guide.dat").find("Printed in a pty."), std::string::npos)
         << "saved before it was printed";
 
-    s.send("\x1b");
-    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("x");
-    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
-    s.send("\r");
-    const auto status = s.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    fs::remove_all(dir);
+    ASSERT_NO_FATAL_FAILURE(leave(s));
 }
 
 }  // namespace

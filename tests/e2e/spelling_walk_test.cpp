@@ -1,17 +1,16 @@
 // Spelling in the real programs with the system's dictionary: a misspelt line typed into a new
 // document, checked with F6, the first suggestion taken twice, saved.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "platform/file_system.h"
 #include "pty_session.h"
+#include "sample_folder.h"
 #include "store/record_store.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace qn::e2e {
 namespace {
@@ -20,9 +19,8 @@ namespace fs = std::filesystem;
 
 TEST(SpellingWalk, F6CorrectsTwoWordsWithTheFirstSuggestions) {
     if (!fs::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "no en_US dictionary";
-    std::string pattern = (fs::temp_directory_path() / "qn-spelling-walk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const test::TempDir folder;
+    const fs::path& dir = folder.path();
     {
         PosixFileSystem files;
         RecordStore store(files);
@@ -49,20 +47,11 @@ TEST(SpellingWalk, F6CorrectsTwoWordsWithTheFirstSuggestions) {
     s.send("\r");
     s.send("\x1bs");  // Alt+S: SAVE
     const auto saved = [&] {
-        std::ifstream in(dir / "notes.dat", std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str().find("I receive it because") != std::string::npos;
+        return test::file_bytes(dir / "notes.dat").find("I receive it because") !=
+               std::string::npos;
     };
     ASSERT_TRUE(s.waitFor(saved)) << s.screenText();
-    s.send("\x1b");
-    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("x");
-    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
-    s.send("\r");
-    const auto status = s.waitExit();
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    fs::remove_all(dir);
+    ASSERT_NO_FATAL_FAILURE(leave(s));
 }
 
 }  // namespace

@@ -6,72 +6,35 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "keys_and_glyphs.h"
 #include "pty_session.h"
+#include "sample_folder.h"
 
 namespace qn::e2e {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* SHIFT_RIGHT = "\x1b[1;2C";
-constexpr const char* SHIFT_LEFT = "\x1b[1;2D";
-constexpr const char* LEFT = "\x1b[D";
-constexpr const char* RIGHT = "\x1b[C";
-constexpr const char* CHILD = "\u263A";
-constexpr const char* XREF = "\u25AC";
-constexpr const char* PROGRAM = "\u25BA";
-
-class TreeEditingTest : public ::testing::Test {
+class TreeEditingTest : public SampleFolderTest {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qn-tree-editing-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
-        const auto made = maker.waitExit();
-        ASSERT_TRUE(made && WIFEXITED(*made) && WEXITSTATUS(*made) == 0) << maker.output();
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // What the checker and the layout's own reader find wrong; empty when the files are sound.
     std::string problems() {
-        std::string out = run({program_path("qndoc"), "check", (dir / "guide").string()});
+        std::string out = SampleFolderTest::problems();
 #ifdef QN_LAYOUT_VERIFY
-        out += run({QN_PYTHON3, QN_LAYOUT_VERIFY, (dir / "guide").string()});
+        PtySession verify(SessionOptions({QN_PYTHON3, QN_LAYOUT_VERIFY, (dir / "guide").string()}));
+        const auto status = verify.waitExit();
+        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) out += verify.output();
 #endif
         return out;
-    }
-    static std::string run(std::vector<std::string> command) {
-        PtySession check{SessionOptions(std::move(command))};
-        const auto status = check.waitExit();
-        if (status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) return "";
-        return check.output();
-    }
-    std::string dump() {
-        PtySession d(SessionOptions({program_path("qndoc"), "dump", (dir / "guide").string()}));
-        d.waitExit();
-        return d.output();
     }
     static bool cursor_at(PtySession& s, int column) {
         return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
     }
-
-    fs::path dir;
 };
 
 TEST_F(TreeEditingTest, MakeFollowDeleteAndCheckLinksOnARealDocument) {
-    SessionOptions o({program_path("qnstart"), "QN"});
-    o.cwd = dir.string();
-    PtySession s(o);
-    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
-    s.send("\r");
-    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+    PtySession s(qnstart());
+    ASSERT_NO_FATAL_FAILURE(open_guide(s));
 
     s.send("\x1bm");  // Alt+M at the body's start
     ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Welcome")) << s.screenText();
@@ -129,14 +92,7 @@ TEST_F(TreeEditingTest, MakeFollowDeleteAndCheckLinksOnARealDocument) {
     ASSERT_TRUE(s.waitForText("THERE ARE ENOUGH LINKS!")) << s.screenText();
     s.send("\r");
 
-    s.send("\x1b");
-    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
-    s.send("x");
-    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
-    s.send("\r");
-    const auto status = s.waitExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    ASSERT_NO_FATAL_FAILURE(leave(s));
     EXPECT_EQ(problems(), "");
 }
 

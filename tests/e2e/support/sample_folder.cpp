@@ -1,0 +1,59 @@
+#include "sample_folder.h"
+
+#include <sys/wait.h>
+
+namespace qn::e2e {
+
+namespace {
+
+bool exited_zero(const std::optional<int>& status) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+}  // namespace
+
+void SampleFolderTest::make_sample() {
+    std::filesystem::remove(dir / "guide.dat");
+    std::filesystem::remove(dir / "guide.idx");
+    PtySession maker(SessionOptions({program_path("qn_demo_maker"), (dir / "guide").string()}));
+    const auto made = maker.waitExit();
+    ASSERT_TRUE(exited_zero(made)) << maker.output();
+}
+
+SessionOptions SampleFolderTest::qnstart() const {
+    SessionOptions o({program_path("qnstart"), "QN"});
+    o.cwd = dir.string();
+    return o;
+}
+
+std::string SampleFolderTest::problems(const std::string& name) const {
+    PtySession check(SessionOptions({program_path("qndoc"), "check", (dir / name).string()}));
+    if (exited_zero(check.waitExit())) return "";
+    return check.output();
+}
+
+std::string SampleFolderTest::dump(const std::string& name) const {
+    PtySession d(SessionOptions({program_path("qndoc"), "dump", (dir / name).string()}));
+    d.waitExit();
+    return d.output();
+}
+
+void open_guide(PtySession& s) {
+    ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
+    s.send("\r");
+    ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+}
+
+void leave(PtySession& s) {
+    s.send("\x06");  // Ctrl+F: the ring menu at FILE, wherever Esc last left it; X is EXIT
+    ASSERT_TRUE(s.waitForTextAt(1, 1, "Headings:")) << s.screenText();
+    s.send("x");
+    ASSERT_TRUE(s.waitForText("Press [Enter] to continue")) << s.screenText();
+    s.send("\r");
+    const auto status = s.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(exited_zero(status));
+    EXPECT_EQ(s.restoreProblems(), "");
+}
+
+}  // namespace qn::e2e
