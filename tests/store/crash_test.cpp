@@ -189,6 +189,26 @@ Files after_reopen(MemoryFileSystem& disk, const ChangeCase& change, const std::
     return f;
 }
 
+void copy_disk(MemoryFileSystem& from, MemoryFileSystem& to) {
+    std::vector<std::string> names;
+    from.list_directory("", names);
+    for (const auto& n : names) to.put(n, from.contents(n));
+}
+
+// The disk as the crash of `files` (over `current`) leaves it.
+void crashed_disk(MemoryFileSystem& current, const FaultFileSystem& files, Survival survival,
+                  std::uint32_t seed, MemoryFileSystem& out) {
+    const auto image = files.crash_image(survival, seed);
+    copy_disk(current, out);
+    for (const auto& path : files.touched_paths()) {
+        if (auto it = image.find(path); it != image.end()) {
+            out.put(path, it->second);
+        } else {
+            out.unlink(path);
+        }
+    }
+}
+
 class Crash : public ::testing::TestWithParam<ChangeCase> {
   protected:
     void SetUp() override {
@@ -238,18 +258,8 @@ TEST_P(Crash, AtEveryWriteLeavesTheOldOrTheNewDocument) {
                 GetParam().step(scene.store, *scene.buffer);
             } catch (const StoreFatalError&) {
             }
-            const auto image = scene.files.crash_image(survival, static_cast<std::uint32_t>(mode));
             MemoryFileSystem disk;
-            std::vector<std::string> names;
-            scene.disk.list_directory("", names);
-            for (const auto& n : names) disk.put(n, scene.disk.contents(n));
-            for (const auto& path : scene.files.touched_paths()) {
-                if (auto it = image.find(path); it != image.end()) {
-                    disk.put(path, it->second);
-                } else {
-                    disk.unlink(path);
-                }
-            }
+            crashed_disk(scene.disk, scene.files, survival, static_cast<std::uint32_t>(mode), disk);
             const std::string label =
                 "crash after change " + std::to_string(k) + ", survival " + std::to_string(mode);
             const Files found = after_reopen(disk, GetParam(), label);
@@ -259,6 +269,44 @@ TEST_P(Crash, AtEveryWriteLeavesTheOldOrTheNewDocument) {
         }
     }
     EXPECT_TRUE(sawOld && sawNew) << "the crashes missed the commit point";
+}
+
+// Playing a journal back is itself a change that a crash can cut short: the journal stays hot
+// until the old bytes are all back, and the next open plays it again.
+TEST_P(Crash, ACrashWhilePlayingTheJournalBackIsPlayedBackAgain) {
+    Scene scene;
+    prepare(scene);
+    scene.files.track_durability();
+    scene.files.crash_after(changes_ - 1);  // everything written, the journal still hot
+    try {
+        GetParam().step(scene.store, *scene.buffer);
+    } catch (const StoreFatalError&) {
+    }
+    MemoryFileSystem hot;
+    crashed_disk(scene.disk, scene.files, Survival::KEEP, 0, hot);
+    for (int j = 0; j < 16; ++j) {
+        MemoryFileSystem disk;
+        copy_disk(hot, disk);
+        FaultFileSystem files(disk);
+        files.track_durability();
+        files.crash_after(j);
+        try {
+            RecordStore store(files);
+            store.set_base_name(OPEN_SLOT, GetParam().document);
+            store.open_document(OPEN_SLOT);
+        } catch (const StoreFatalError&) {
+        }
+        for (int mode = 0; mode < 4; ++mode) {
+            const Survival survival = mode == 0   ? Survival::KEEP
+                                      : mode == 1 ? Survival::DROP
+                                                  : Survival::RANDOM;
+            MemoryFileSystem after;
+            crashed_disk(disk, files, survival, static_cast<std::uint32_t>(mode), after);
+            const std::string label = "playback cut after change " + std::to_string(j) +
+                                      ", survival " + std::to_string(mode);
+            EXPECT_EQ(after_reopen(after, GetParam(), label), old_) << label;
+        }
+    }
 }
 
 TEST_P(Crash, AFailedWriteOrSyncIsReportedAndLeavesTheOldDocument) {
