@@ -114,6 +114,11 @@ RecordChain DocumentImage::chain(const IndexEntry& entry) const {
     }
     std::size_t nul = stream.find('\0');
     c.ended = nul != std::string::npos;
+    // The store reads no more than a record holds; a save would lose the rest for good.
+    if (c.ended && nul > std::size_t(MAX_STORED_TEXT)) {
+        c.problems.push_back("its text runs " + std::to_string(nul) + " bytes, more than the " +
+                             std::to_string(MAX_STORED_TEXT) + " a record holds");
+    }
     c.text =
         stream.substr(0, std::min<std::size_t>(c.ended ? nul : stream.size(), MAX_STORED_TEXT));
     return c;

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "store/big_endian.h"
 #include "support/store_fixture.h"
 
 namespace qn {
@@ -31,6 +32,34 @@ TEST_F(Dump, ListsEveryBlockOfAChain) {
     auto lines = dump_document(disk, "doc");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_THAT(lines[0], ::testing::HasSubstr(R"("blocks":[0,1])"));
+}
+
+class LongText : public test::StoreFixture {};
+
+// Thirty blocks hold 15264 bytes, more than the 15098 of text a record may have: a text that
+// runs past them would load cut short and be saved so.
+TEST_F(LongText, ATextLongerThanARecordHoldsIsDamage) {
+    const std::string body(15090, 't');
+    set_body(ROOT_RECORD, body);
+    IndexEntry root;
+    ASSERT_TRUE(store.find_record(OPEN_SLOT, ROOT_RECORD, root));
+    auto text_end = [&](int textBytes) {  // where the stream's byte of that index lies
+        const int inLast = textBytes - FIRST_BLOCK_TEXT - CONTINUATION_TEXT * 28;
+        const auto dat = disk.contents("doc.dat");
+        const int last = be::get16(&dat[512 * root.firstBlock.value + 1 + 2 * 28]);
+        return std::size_t(512) * last + 1 + inLast;
+    };
+    EXPECT_THAT(check_document(disk, "doc"), ::testing::IsEmpty());
+    store.close_document(OPEN_SLOT);
+    auto dat = disk.contents("doc.dat");
+    const int length = static_cast<int>(body.size()) + 1;  // the body mark before it
+    ASSERT_EQ(dat[text_end(length)], 0);
+    for (int i = length; i < 15100; ++i) dat[text_end(i)] = 'u';
+    dat[text_end(15100)] = 0;
+    disk.put("doc.dat", dat);
+    EXPECT_THAT(check_document(disk, "doc"),
+                ElementsAre("record 1: its text runs 15100 bytes, more than the 15098 a record "
+                            "holds"));
 }
 
 class Reach : public test::StoreFixture {};

@@ -251,6 +251,8 @@ def verify(idx, dat, fresh_growth=False):
             used[b] = number
         if ended and blocks_for(len(text)) != len(blocks):
             bad.append(who + ": %d text bytes in %d blocks" % (len(text), len(blocks)))
+        if ended and len(text) > MAX_TEXT:
+            bad(who + ": %d text bytes, more than a record holds" % len(text))
         if not ended and len(text) < min(capacity(len(blocks)), MAX_TEXT):
             bad.append(who + ": text without NUL shorter than its blocks")
         if BODY_MARK not in text:
