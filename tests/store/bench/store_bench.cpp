@@ -2,7 +2,6 @@
 // root), on real files in a temporary directory. Each benchmark reports its time and the file
 // calls one operation makes.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault_file_system.h"
 #include "store/record_store.h"
+#include "tests/store/support/bench_document.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ namespace fs = std::filesystem;
 using namespace qn;
 
 constexpr int BRANCHES = 4;
-constexpr int CHILDREN = 40;       // per branch
-constexpr int GRANDCHILDREN = 99;  // per child: 40 + 40 * 99 = 4000 records a branch
+using bench::BRANCH_CHILDREN;
+using bench::BRANCH_GRANDCHILDREN;
 
 struct Bench {
     fs::path dir;
@@ -33,12 +32,6 @@ struct Bench {
     RecordNumber oneBlock, thirtyBlocks;
     std::vector<RecordNumber> branches;
 };
-
-void copy_document(const std::string& from, const std::string& to) {
-    for (const char* ext : {".idx", ".dat"}) {
-        fs::copy_file(from + ext, to + ext, fs::copy_options::overwrite_existing);
-    }
-}
 
 // Appends in pre-order: each new record goes to the end of the tree map.
 RecordNumber append(RecordStore& store, RecordBuffer& buffer, RecordNumber parent, int depth) {
@@ -59,9 +52,9 @@ void grow(Bench& b) {
     for (int i = 0; i < BRANCHES; ++i) {
         RecordNumber branch = append(store, *buffer, ROOT_RECORD, 1);
         b.branches.push_back(branch);
-        for (int c = 0; c < CHILDREN; ++c) {
+        for (int c = 0; c < BRANCH_CHILDREN; ++c) {
             RecordNumber child = append(store, *buffer, branch, 2);
-            for (int g = 0; g < GRANDCHILDREN; ++g) append(store, *buffer, child, 3);
+            for (int g = 0; g < BRANCH_GRANDCHILDREN; ++g) append(store, *buffer, child, 3);
         }
     }
     op.commit();
@@ -75,22 +68,12 @@ void grow(Bench& b) {
 }
 
 // A store on a fresh copy of the grown document, counting its file calls.
-struct Session {
-    PosixFileSystem disk;
-    FaultFileSystem files{disk};
-    RecordStore store{files};
-    std::unique_ptr<RecordBuffer> buffer = std::make_unique<RecordBuffer>();
-    explicit Session(const Bench& b) {
-        copy_document(b.templateName, b.workName);
-        store.set_base_name(OPEN_SLOT, b.workName);
-        store.open_document(OPEN_SLOT);
-        files.reset_counts();
-    }
+struct Session : bench::CountingStore {
+    explicit Session(const Bench& b) : CountingStore(b.templateName, b.workName) {}
 };
 
 void report_calls(benchmark::State& state, const FaultFileSystem& files) {
-    state.counters["file_calls"] =
-        benchmark::Counter(static_cast<double>(files.calls()), benchmark::Counter::kAvgIterations);
+    bench::report_file_calls(state, files.calls());
 }
 
 void find_record(benchmark::State& state, const Bench& b) {
@@ -131,8 +114,7 @@ void new_child(benchmark::State& state, const Bench& b) {
         benchmark::DoNotOptimize(s.store.new_child_record(OPEN_SLOT, *s.buffer));
         calls += s.files.calls();
     }
-    state.counters["file_calls"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    bench::report_file_calls(state, calls);
 }
 
 // As branch deletion does it: the records of the branch in runs of `run` tree-map items from
@@ -164,8 +146,7 @@ void delete_branch(benchmark::State& state, const Bench& b, int run) {
         s.reset();
         state.ResumeTiming();
     }
-    state.counters["file_calls"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    bench::report_file_calls(state, calls);
 }
 
 // A crash-safe save of a one-block record against the floor of any crash-safe write: two
@@ -230,8 +211,7 @@ void referrers_after_open(benchmark::State& state, const Bench& b) {
         benchmark::DoNotOptimize(s.store.records_referring_to(OPEN_SLOT, ROOT_RECORD));
         calls += s.files.calls();
     }
-    state.counters["file_calls"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    bench::report_file_calls(state, calls);
 }
 
 // The same question after a save of the current record, as the map asks it after an edit: the
@@ -249,18 +229,16 @@ void referrers_after_a_save(benchmark::State& state, const Bench& b) {
         benchmark::DoNotOptimize(s.store.records_referring_to(OPEN_SLOT, ROOT_RECORD));
         calls += s.files.calls();
     }
-    state.counters["file_calls"] =
-        benchmark::Counter(static_cast<double>(calls), benchmark::Counter::kAvgIterations);
+    bench::report_file_calls(state, calls);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    std::string pattern = (fs::temp_directory_path() / "qn-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return 1;
+    const bench::BenchFolder folder("qn-bench");
     Bench b;
-    b.dir = pattern;
+    b.dir = folder.path();
     b.templateName = (b.dir / "grown").string();
     b.workName = (b.dir / "work").string();
     grow(b);
@@ -294,7 +272,5 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ignored;
-    fs::remove_all(b.dir, ignored);
     return 0;
 }

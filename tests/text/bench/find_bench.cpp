@@ -5,17 +5,16 @@
 // the time of one search and the file reads per record; and the time of a REPLACE without
 // asking that changes every record of the branch.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/fault_file_system.h"
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "store/record_store.h"
+#include "tests/store/support/bench_document.h"
 #include "text/current_record.h"
 #include "text/find_replace.h"
 #include "text/record_text.h"
@@ -42,12 +41,9 @@ std::string words(int bytes) {
 }
 
 struct Document {
-    fs::path dir;
-    std::string name;
+    bench::BenchFolder folder{"qn-find-bench"};
+    std::string name = folder.name("big");
     Document() {
-        std::string pattern = (fs::temp_directory_path() / "qn-find-bench-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-        name = (dir / "big").string();
         PosixFileSystem files;
         RecordStore store(files);
         auto buffer = std::make_unique<RecordBuffer>();
@@ -69,7 +65,26 @@ struct Document {
         store.save_record(OPEN_SLOT, *buffer);
         store.close_document(OPEN_SLOT);
     }
-    ~Document() { fs::remove_all(dir); }
+};
+
+// The record on screen as the search sees it: a scripted console, the record and its view.
+struct Editor {
+    ScriptedBackend backend;
+    Console console{backend};
+    std::unique_ptr<RecordBuffer> record = std::make_unique<RecordBuffer>();
+    EditBuffer buffer{record->text};
+    ViewState view;
+    RecordView recordView{console, buffer, view};
+    EditingEngine engine{recordView};
+    CursorState cursor;
+
+    void loadRoot(RecordStore& store) {
+        store.load_record(OPEN_SLOT, ROOT_RECORD, *record);
+        loadForEditing(buffer, *record);
+    }
+    SearchTools tools(RecordStore& store, BranchPath& path) {
+        return SearchTools{engine, recordView, cursor, store, *record, path};
+    }
 };
 
 class RootPath final : public BranchPath {
@@ -91,14 +106,7 @@ void find_nothing_in_branch(benchmark::State& state) {
     RecordStore store{files};
     store.set_base_name(OPEN_SLOT, document.name);
     if (store.open_document(OPEN_SLOT) != 0) return state.SkipWithError("document not opened");
-    ScriptedBackend backend;
-    Console console{backend};
-    auto record = std::make_unique<RecordBuffer>();
-    EditBuffer buffer{record->text};
-    ViewState view;
-    RecordView recordView{console, buffer, view};
-    EditingEngine engine{recordView};
-    CursorState cursor;
+    Editor editor;
     std::string find = "zebra", replacement;
     const SearchWords searchWords{find, replacement};
     SearchSettings settings;
@@ -106,10 +114,9 @@ void find_nothing_in_branch(benchmark::State& state) {
     std::uint64_t reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        store.load_record(OPEN_SLOT, ROOT_RECORD, *record);
-        loadForEditing(buffer, *record);
+        editor.loadRoot(store);
         RootPath path;
-        SearchTools tools{engine, recordView, cursor, store, *record, path};
+        SearchTools tools = editor.tools(store, path);
         files.reset_counts();
         state.ResumeTiming();
         runSearch(tools, searchWords, settings);
@@ -128,29 +135,20 @@ void replace_in_every_record(benchmark::State& state) {
     const std::string work = document.name + "-work";
     for (auto _ : state) {
         state.PauseTiming();
-        for (const char* ext : {".idx", ".dat"})
-            fs::copy_file(document.name + ext, work + ext, fs::copy_options::overwrite_existing);
+        bench::copy_document(document.name, work);
         PosixFileSystem files;
         RecordStore store{files};
         store.set_base_name(OPEN_SLOT, work);
         if (store.open_document(OPEN_SLOT) != 0) return state.SkipWithError("not opened");
-        ScriptedBackend backend;
-        Console console{backend};
-        auto record = std::make_unique<RecordBuffer>();
-        EditBuffer buffer{record->text};
-        ViewState view;
-        RecordView recordView{console, buffer, view};
-        EditingEngine engine{recordView};
-        CursorState cursor;
+        Editor editor;
         std::string find = "lazy dog", replacement = "sleepy cat";
         SearchSettings settings;
         settings.replace = true;
         settings.wholeBranch = true;
         settings.askEach = false;
-        store.load_record(OPEN_SLOT, ROOT_RECORD, *record);
-        loadForEditing(buffer, *record);
+        editor.loadRoot(store);
         RootPath path;
-        SearchTools tools{engine, recordView, cursor, store, *record, path};
+        SearchTools tools = editor.tools(store, path);
         state.ResumeTiming();
         runSearch(tools, SearchWords{find, replacement}, settings);
         state.PauseTiming();
