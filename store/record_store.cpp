@@ -95,7 +95,7 @@ int RecordStore::open_files(SlotId id) {
     // A pipe or device by the document's name would fail the first read, and a failed read
     // ends the run: it is no document.
     if (!is_regular(s.indexHandle)) {
-        s.problem = "the index file is not a regular file";
+        s.problem = "index file not a regular file";
         files_.close(s.indexHandle);
         s.indexHandle = -1;
         return DAMAGED_DOCUMENT;
@@ -118,17 +118,17 @@ int RecordStore::open_files(SlotId id) {
         return error;
     }
     if (!is_regular(s.dataHandle)) {
-        s.problem = "the data file is not a regular file";
+        s.problem = "data file not a regular file";
         close_document(id);
         return DAMAGED_DOCUMENT;
     }
     s.dataBlocks =
         static_cast<std::uint32_t>(size_of(files_, s.dataHandle, diag::READ_VALUE) / BLOCK_SIZE);
     if (s.dataBlocks == 0) {
-        s.problem = "the data file holds no block";
+        s.problem = "data file holds no block";
     } else if (uses_missing_block(s)) {
         // Records there would load cut short, and a save would make the loss final.
-        s.problem = "the block map uses blocks past the end of the data file";
+        s.problem = "data file too short - qndoc mend";
     } else {
         return 0;
     }
@@ -171,15 +171,15 @@ bool RecordStore::check_header(DocumentSlot& s) {
     off_t size = size_of(files_, s.indexHandle, diag::HEADER_READ);
     int entries = h.lastEntryIndex + 1;
     if (size < il::MAP_OFFSET) {
-        s.problem = "the index file is too short to hold its header";
+        s.problem = "index file too short";
     } else if (h.mapItemCount < 2 || h.mapItemCount > MAX_BLOCKS + 1) {
-        s.problem = "the header's tree-map item count is impossible";
+        s.problem = "bad tree-map count in header";
     } else if (entries > ENTRIES_PER_PAGE * PageKeyTable::MAX_PAGES) {
-        s.problem = "the header's record-index entry count is impossible";
+        s.problem = "bad index count in header";
     } else if (h.highest.value == 0) {
-        s.problem = "the header's highest record number is 0";
+        s.problem = "highest record is 0 in header";
     } else if (size < il::entries_offset(h.mapItemCount) + off_t{il::ENTRY_SIZE} * entries) {
-        s.problem = "the index file ends before its last record-index entry";
+        s.problem = "index file cut short";
     } else {
         return true;
     }
@@ -204,7 +204,7 @@ bool RecordStore::load_page_keys(DocumentSlot& s) {
                 il::decode_entry(&chunk[std::size_t(il::PAGE_BYTES) * p]).number.value;
             if (key <= previous || (first + p == 0 && key != ROOT_RECORD.value) ||
                 key > s.header.highest.value) {
-                s.problem = "the record index is not sorted or does not start with the root";
+                s.problem = "index unsorted or root not first";
                 s.pageKeys = PageKeyTable{};
                 return false;
             }

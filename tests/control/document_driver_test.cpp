@@ -125,11 +125,12 @@ TEST_F(DocumentDriverTest, ADocumentThatCannotBeOpenedIsReportedAndTheListComesB
 }
 
 TEST_F(DocumentDriverTest, AnOpenFailureLongerThanTheLineKeepsItsKeyName) {
-    std::ofstream("junk.dat", std::ios::binary) << std::string(100, 'j');
-    std::ofstream("junk.idx", std::ios::binary) << std::string(100, 'j');
+    const std::string name = "junk-with-a-name-that-runs-on-past-the-line";
+    std::ofstream(name + ".dat", std::ios::binary) << std::string(100, 'j');
+    std::ofstream(name + ".idx", std::ios::binary) << std::string(100, 'j');
     keys.pushCode(key::DOWN).pushCode(key::DOWN).pushCode(key::ENTER);
     EXPECT_THROW(drive({}), ScriptExhausted);
-    EXPECT_EQ(row(2, 2, 22), "COULD NOT OPEN JUNK: ");
+    EXPECT_EQ(row(2, 2, 22), "COULD NOT OPEN JUNK-W");
     EXPECT_EQ(row(2, 66, 79), " PRESS [ENTER]");
 }
 

@@ -119,9 +119,9 @@ TEST_P(DamagedFiles, AreReportedAndNeverCrashOrHang) {
         EXPECT_THAT(problem, Not(IsEmpty()));
         if (GetParam().mend) {
             EXPECT_THAT(problem, HasSubstr("qndoc mend"));
-            // The editor's message with an eight-letter name fits the message line.
-            EXPECT_LE((" Could not open ABCDEFGH: " + problem + "   Press [Enter]").size(), 78u);
         }
+        // The editor's message with an eight-letter name fits the message line.
+        EXPECT_LE((" Could not open ABCDEFGH: " + problem + "   Press [Enter]").size(), 78u);
         EXPECT_EQ(disk.open_descriptors(), 0);
         return;
     }
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                "entry 0 is not the root"},
         Damage{"EmptyDataFile", [](Sample& s) { s.dat.clear(); }, false, "no whole block"},
         Damage{"DataFileCutInsideARecord", [](Sample& s) { s.dat.resize(s.block(s.aFirst) + 512); },
-               false, "outside the data file"},
+               false, "outside the data file", true},
         Damage{"UnsortedIndex",
                [](Sample& s) {
                    std::swap_ranges(s.idx.begin() + s.entry(1), s.idx.begin() + s.entry(2),
