@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""verify_document.py NAME...: every rule of the layout (layout.py) that the documents' two files
-break, one line each, for documents made by the programs themselves. Status 1 when any breaks
-one or cannot be read, 0 when all keep the layout."""
+"""verify_document.py [--foreign] NAME...: every rule of the layout (layout.py) that the
+documents' two files break, one line each. Documents the programs made must also have a data
+file of 4097 + k * 4096 bytes; --foreign leaves that out, for documents first written elsewhere.
+Status 1 when any breaks one or cannot be read, 0 when all keep the layout."""
 
 import sys
 
@@ -11,6 +12,8 @@ from layout import verify
 
 
 def main(names):
+    foreign = names[:1] == ["--foreign"]
+    names = names[1:] if foreign else names
     if not names:
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -24,7 +27,7 @@ def main(names):
         except OSError as e:
             problems = [str(e)]
         else:
-            problems = verify(idx, dat, fresh_growth=True)
+            problems = verify(idx, dat, fresh_growth=not foreign)
         for line in problems:
             print("%s: %s" % (name, line))
         status = status or (1 if problems else 0)
