@@ -119,6 +119,64 @@ Answer ask_about(CommandContext& ctx, Speller& speller, const std::string& word)
     }
 }
 
+// The dictionary, loaded at the first spelling command; null, with its message, when none is
+// installed.
+Speller* speller_or_message(CommandContext& ctx) {
+    Speller* speller = ctx.spelling.speller();
+    if (speller == nullptr) showMessage(ctx.console, NO_DICTIONARY_MESSAGE, MESSAGE_ENTER);
+    return speller;
+}
+
+// The cursor's surroundings, wide enough for any word of its line: `before` bytes of the line
+// before the cursor, then the bytes from the cursor on.
+struct LineAround {
+    std::vector<std::uint8_t> bytes;
+    int before = 0;
+};
+
+LineAround line_around_cursor(const EditBuffer& buffer) {
+    LineAround line;
+    int& before = line.before;
+    while (before < LINE_WIDTH && buffer.offset() - before > 0 &&
+           !isLineEnd(buffer.byteAt(-before - 1)) && buffer.byteAt(-before - 1) != BODY_MARK)
+        ++before;
+    for (int i = -before; i < LINE_WIDTH && buffer.byteAt(i) != END_MARK; ++i)
+        line.bytes.push_back(buffer.byteAt(i));
+    return line;
+}
+
+// SPELL CORRECT's box of numbered suggestions, one highlighted: the index of the one taken
+// (Enter on it, or its number), or -1 for Esc.
+int choose_suggestion(Console& console, const std::string& word,
+                      const std::vector<std::string>& suggestions) {
+    const int count = static_cast<int>(suggestions.size());
+    const int width = BOX_RIGHT - BOX_LEFT + 1;
+    const int fg = console.pick(15, 0);
+    const int bg = console.pickBackground(3, 7);
+    for (int chosen = 0;;) {
+        console.paint(std::string(width, ' '), BOX_TOP, BOX_LEFT, bg, fg, RowBase::Window);
+        console.paint(" Suggestions for " + word.substr(0, 12) + ":", BOX_TOP, BOX_LEFT, bg, fg,
+                      RowBase::Window);
+        for (int i = 0; i < count; ++i) {
+            std::string line = " " + std::to_string(i + 1) + " " + suggestions[i];
+            line.resize(width, ' ');
+            const bool here = i == chosen;
+            console.paint(line, BOX_TOP + 1 + i, BOX_LEFT, here ? fg : bg, here ? bg : fg,
+                          RowBase::Window);
+        }
+        console.paint(std::string(width, ' '), BOX_TOP + 1 + count, BOX_LEFT, bg, fg,
+                      RowBase::Window);
+        console.paint(" [Enter] take   [Esc] leave", BOX_TOP + 1 + count, BOX_LEFT, bg, fg,
+                      RowBase::Window);
+        const KeyEvent key = console.readKey();
+        if (key.code == key::ESC) return -1;
+        if (key.code == key::UP) chosen = (chosen + count - 1) % count;
+        if (key.code == key::DOWN) chosen = (chosen + 1) % count;
+        if (key.code == key::ENTER) return chosen;
+        if (key.ch >= '1' && key.ch < '1' + count) return key.ch - '1';
+    }
+}
+
 }  // namespace
 
 std::string spelling_complete_message(int changed) {
@@ -143,11 +201,8 @@ Speller* Spelling::speller() {
 }
 
 CommandOutcome spell_check(CommandContext& ctx, SpellFrom from) {
-    Speller* speller = ctx.spelling.speller();
-    if (speller == nullptr) {
-        showMessage(ctx.console, NO_DICTIONARY_MESSAGE, MESSAGE_ENTER);
-        return {};
-    }
+    Speller* speller = speller_or_message(ctx);
+    if (speller == nullptr) return {};
     EditBuffer& buffer = ctx.buffer;
     int start = buffer.offset();  // where the cursor goes back to, kept across replacements
     const int startRow = ctx.cursor.row;
@@ -200,26 +255,15 @@ CommandOutcome spell_check(CommandContext& ctx, SpellFrom from) {
 }
 
 CommandOutcome spell_correct(CommandContext& ctx) {
-    Speller* speller = ctx.spelling.speller();
-    if (speller == nullptr) {
-        showMessage(ctx.console, NO_DICTIONARY_MESSAGE, MESSAGE_ENTER);
-        return {};
-    }
-    EditBuffer& buffer = ctx.buffer;
-    // The cursor's surroundings, wide enough for any word of a line.
-    std::vector<std::uint8_t> around;
-    int before = 0;
-    while (before < LINE_WIDTH && buffer.offset() - before > 0 &&
-           !isLineEnd(buffer.byteAt(-before - 1)) && buffer.byteAt(-before - 1) != BODY_MARK)
-        ++before;
-    for (int i = -before; i < LINE_WIDTH && buffer.byteAt(i) != END_MARK; ++i)
-        around.push_back(buffer.byteAt(i));
-    const SpellWord w = spell_word_at(around, before);
+    Speller* speller = speller_or_message(ctx);
+    if (speller == nullptr) return {};
+    const LineAround line = line_around_cursor(ctx.buffer);
+    const SpellWord w = spell_word_at(line.bytes, line.before);
     if (w.length == 0) {
         showMessage(ctx.console, NO_WORD_MESSAGE, MESSAGE_ENTER);
         return {};
     }
-    const std::string word = word_at(around, w);
+    const std::string word = word_at(line.bytes, w);
     if (speller->known(word)) {
         showMessage(ctx.console, SPELLED_CORRECTLY_MESSAGE, MESSAGE_ENTER);
         return {};
@@ -229,42 +273,12 @@ CommandOutcome spell_correct(CommandContext& ctx) {
         showMessage(ctx.console, NO_SUGGESTIONS_MESSAGE, MESSAGE_ENTER);
         return {};
     }
-
-    Console& console = ctx.console;
-    const int count = static_cast<int>(suggestions.size());
-    const int fg = console.pick(15, 0);
-    const int bg = console.pickBackground(3, 7);
-    int chosen = 0;
-    int answer = -1;  // the suggestion taken, or -1 for Esc
-    while (answer == -2 || answer == -1) {
-        console.paint(std::string(BOX_RIGHT - BOX_LEFT + 1, ' '), BOX_TOP, BOX_LEFT, bg, fg,
-                      RowBase::Window);
-        console.paint(" Suggestions for " + word.substr(0, 12) + ":", BOX_TOP, BOX_LEFT, bg, fg,
-                      RowBase::Window);
-        for (int i = 0; i < count; ++i) {
-            std::string line = " " + std::to_string(i + 1) + " " + suggestions[i];
-            line.resize(BOX_RIGHT - BOX_LEFT + 1, ' ');
-            const bool here = i == chosen;
-            console.paint(line, BOX_TOP + 1 + i, BOX_LEFT, here ? fg : bg, here ? bg : fg,
-                          RowBase::Window);
-        }
-        console.paint(std::string(BOX_RIGHT - BOX_LEFT + 1, ' '), BOX_TOP + 1 + count, BOX_LEFT, bg,
-                      fg, RowBase::Window);
-        console.paint(" [Enter] take   [Esc] leave", BOX_TOP + 1 + count, BOX_LEFT, bg, fg,
-                      RowBase::Window);
-        const KeyEvent key = console.readKey();
-        if (key.code == key::ESC) break;
-        if (key.code == key::UP) chosen = (chosen + count - 1) % count;
-        if (key.code == key::DOWN) chosen = (chosen + 1) % count;
-        if (key.code == key::ENTER) answer = chosen;
-        if (key.ch >= '1' && key.ch < '1' + count) answer = key.ch - '1';
-        if (answer >= 0) break;
-    }
+    const int answer = choose_suggestion(ctx.console, word, suggestions);
     const int row = ctx.cursor.row;
     CommandOutcome outcome;
     outcome.redraw = Redraw::StatusLines;
     if (answer >= 0) {
-        moveBy(buffer, w.offset - before);
+        moveBy(ctx.buffer, w.offset - line.before);
         outcome.recordChanged =
             replace_at_cursor(ctx, w.length, suggestions[static_cast<std::size_t>(answer)], false);
     }
