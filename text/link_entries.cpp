@@ -17,6 +17,10 @@ bool insertBytes(EditBuffer& buffer, std::string_view bytes) {
 int linkOrdinal(const EditBuffer& buffer) {
     const int sign = ordinalSign(buffer.byteAtCursor());
     if (sign == 0 || buffer.atEnd()) return 0;
+    return ordinalAtCursor(buffer, sign);
+}
+
+int ordinalAtCursor(const EditBuffer& buffer, int sign) {
     int count = 1;
     for (int k = -1; k >= -buffer.leftLength(); --k) {
         const std::uint8_t b = buffer.byteAt(k);

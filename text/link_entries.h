@@ -15,6 +15,9 @@ namespace qn {
 // The signed ordinal of the glyph under the cursor, counting its class back to the BODY_MARK
 // (the glyph itself included); 0 when the cursor is on no glyph.
 int linkOrdinal(const EditBuffer& buffer);
+// The ordinal a glyph of ordinal sign `sign` (+1 child, -1 other) gets at the cursor: one more
+// than the body's glyphs of that sign before it, signed.
+int ordinalAtCursor(const EditBuffer& buffer, int sign);
 
 struct LinkEntryPlace {
     bool found = false;    // the list holds an entry for the ordinal

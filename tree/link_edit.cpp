@@ -54,14 +54,7 @@ LinkEntry entryFromBytes(const std::string& bytes, int ordinal) {
 }  // namespace
 
 int new_link_ordinal(const EditBuffer& buffer, LinkKind kind) {
-    const int sign = ordinal_sign(kind);
-    int count = 1;
-    for (int k = -1; k >= -buffer.leftLength(); --k) {
-        const std::uint8_t b = buffer.byteAt(k);
-        if (b == BODY_MARK) break;
-        if (ordinalSign(b) == sign) ++count;
-    }
-    return sign * count;
+    return ordinalAtCursor(buffer, ordinal_sign(kind));
 }
 
 bool insert_link_entry(EditBuffer& buffer, int ordinal, const LinkEntry& entry) {
