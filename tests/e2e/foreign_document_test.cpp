@@ -35,11 +35,7 @@ class ForeignDocumentTest : public SampleFolderTest {
     std::string files() const {
         return test::file_bytes(guide() + ".idx") + test::file_bytes(guide() + ".dat");
     }
-    // What qndoc and the layout's reader find wrong; empty when the files are sound.
-    std::string problems() {
-        PtySession verify(SessionOptions({QN_PYTHON3, QN_LAYOUT_VERIFY, "--foreign", guide()}));
-        return SampleFolderTest::problems() + (exited_zero(verify) ? "" : verify.output());
-    }
+    std::string problems() { return checker_problems() + layout_problems("guide", true); }
     static bool cursor_at(PtySession& s, int column) {
         return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
     }

@@ -17,16 +17,6 @@ namespace {
 
 class TreeEditingTest : public SampleFolderTest {
   protected:
-    // What the checker and the layout's own reader find wrong; empty when the files are sound.
-    std::string problems() {
-        std::string out = SampleFolderTest::problems();
-#ifdef QN_LAYOUT_VERIFY
-        PtySession verify(SessionOptions({QN_PYTHON3, QN_LAYOUT_VERIFY, (dir / "guide").string()}));
-        const auto status = verify.waitExit();
-        if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) out += verify.output();
-#endif
-        return out;
-    }
     static bool cursor_at(PtySession& s, int column) {
         return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
     }

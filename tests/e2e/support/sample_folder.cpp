@@ -2,6 +2,10 @@
 
 #include <sys/wait.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace qn::e2e {
 
 namespace {
@@ -27,9 +31,27 @@ SessionOptions SampleFolderTest::qnstart() const {
 }
 
 std::string SampleFolderTest::problems(const std::string& name) const {
+    return checker_problems(name) + layout_problems(name, false);
+}
+
+std::string SampleFolderTest::checker_problems(const std::string& name) const {
     PtySession check(SessionOptions({program_path("qndoc"), "check", (dir / name).string()}));
     if (exited_zero(check.waitExit())) return "";
     return check.output();
+}
+
+std::string SampleFolderTest::layout_problems(const std::string& name, bool foreign) const {
+#ifdef QN_LAYOUT_VERIFY
+    std::vector<std::string> command{QN_PYTHON3, QN_LAYOUT_VERIFY, (dir / name).string()};
+    if (foreign) command.insert(command.begin() + 2, "--foreign");
+    PtySession verify{SessionOptions(std::move(command))};
+    if (exited_zero(verify.waitExit())) return "";
+    return verify.output();
+#else
+    (void)name;
+    (void)foreign;
+    return "";
+#endif
 }
 
 std::string SampleFolderTest::dump(const std::string& name) const {

@@ -22,8 +22,15 @@ class SampleFolderTest : public ::testing::Test {
     void make_sample();
     // qnstart QN in the folder: its file list shows the sample first.
     SessionOptions qnstart() const;
-    // qndoc check NAME: empty when the document is sound, else what qndoc printed.
+    // qndoc check NAME and the layout's own reader (tests/store/crosscheck/verify_document.py,
+    // where python3 is found): empty when the document is sound and keeps the layout as our
+    // programs must write it, else what they printed.
     std::string problems(const std::string& name = "guide") const;
+    // qndoc check NAME alone.
+    std::string checker_problems(const std::string& name = "guide") const;
+    // The layout's reader alone; `foreign`: a document first written elsewhere, which may have
+    // made the choices the layout leaves otherwise (its data file's length, its texts' spelling).
+    std::string layout_problems(const std::string& name, bool foreign) const;
     // qndoc dump NAME: the document's records as JSON.
     std::string dump(const std::string& name = "guide") const;
 

@@ -186,9 +186,31 @@ class Document:
         return out
 
 
-def verify(idx, dat, fresh_growth=False):
+def text_problems(text):
+    """What in a text breaks the record text model as our programs must write it: the link list
+    exactly its grammar (child entries first, digits without leading zeros), one body mark, and a
+    body of printable bytes, glyphs and line ends in lines of at most 75 characters. (A reader
+    tolerates more; a writer may not.)"""
+    import re
+    if text.count(bytes([BODY_MARK])) != 1:
+        return ["%d body marks" % text.count(bytes([BODY_MARK]))]
+    links, body = text.split(bytes([BODY_MARK]))
+    number, plain = rb"[1-9][0-9]*", rb"[\x20-\x7e\x80-\xff]*"
+    grammar = rb"(?:%s\x03\x04)*(?:%s\x06|\x09%s\x06)*" % (number, number, plain)
+    bad = []
+    if not re.fullmatch(grammar, links):
+        bad.append("link list %r breaks its grammar" % links[:60])
+    if not re.fullmatch(rb"[\x20-\x7e\x80-\xff\x01\x16\x10\x09\x0a]*", body):
+        bad.append("body holds bytes it may not")
+    if any(len(line) > 75 for line in re.split(rb"[\x09\x0a]", body)):
+        bad.append("a body line longer than 75 characters")
+    return bad
+
+
+def verify(idx, dat, fresh_growth=False, strict_texts=False):
     """Every rule of the layout the two files break, as text lines. `fresh_growth`: the data file
-    must have the length a new file and its 4096-byte growths give."""
+    must have the length a new file and its 4096-byte growths give. `strict_texts`: every text
+    keeps text_problems' rules, as texts our programs write must."""
     d, bad = Document(idx, dat), []
     if len(idx) < ITEMS_AT:
         return ["index shorter than its header"]
@@ -257,6 +279,8 @@ def verify(idx, dat, fresh_growth=False):
             bad.append(who + ": text without NUL shorter than its blocks")
         if BODY_MARK not in text:
             bad.append(who + ": no body mark")
+        elif strict_texts:
+            bad += [who + ": " + p for p in text_problems(text)]
         item = d.items[mapped.index(number)] if number in mapped else None
         if item and item[2] != len(blocks):
             bad.append(who + ": tree map counts %d blocks, chain has %d" % (item[2], len(blocks)))

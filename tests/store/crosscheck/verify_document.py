@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """verify_document.py [--foreign] NAME...: every rule of the layout (layout.py) that the
 documents' two files break, one line each. Documents the programs made must also have a data
-file of 4097 + k * 4096 bytes; --foreign leaves that out, for documents first written elsewhere.
+file of 4097 + k * 4096 bytes and texts exactly in the record text's grammar; --foreign leaves
+that out, for documents first written elsewhere.
 Status 1 when any breaks one or cannot be read, 0 when all keep the layout."""
 
 import sys
@@ -27,7 +28,7 @@ def main(names):
         except OSError as e:
             problems = [str(e)]
         else:
-            problems = verify(idx, dat, fresh_growth=not foreign)
+            problems = verify(idx, dat, fresh_growth=not foreign, strict_texts=not foreign)
         for line in problems:
             print("%s: %s" % (name, line))
         status = status or (1 if problems else 0)
