@@ -77,6 +77,7 @@ int RecordStore::open_files(SlotId id) {
         s.indexHandle = -1;
     }
     s.blockMap.fill(0);
+    s.treeMap.drop();
     s.problem.clear();
     wantedChildOrdinal_ = 0;
     lastFoundDepth_ = 0;
@@ -321,6 +322,7 @@ void RecordStore::close_document(SlotId id) {
     if (s.dataHandle != -1) files_.close(s.dataHandle);
     s.indexHandle = -1;
     s.dataHandle = -1;
+    s.treeMap.drop();
     close_journal(s);
 }
 
@@ -335,6 +337,7 @@ int RecordStore::reopen_document(SlotId id) {
         close_document(id);
         return open_document(id);
     }
+    if (const int same = reopen_same_files(id); same >= 0) return same;
     DocumentSlot old = std::exchange(s, DocumentSlot{});
     s.baseName = old.baseName;
     // The journal is the slot's, whichever descriptors the files have.
@@ -368,6 +371,45 @@ int RecordStore::reopen_document(SlotId id) {
     files_.close(old.dataHandle);
     s.journalHandle = journal;
     s.journalHot = hot;
+    return 0;
+}
+
+// The store's own writes are all that changed the files since they were opened, unless another
+// file now stands under their names: when the names still lead to the same two files, of the
+// same lengths, the block map, header, page keys and tree map in memory are theirs, and the
+// reopen costs two opens and no reads.
+int RecordStore::reopen_same_files(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    if (s.readOnly) return -1;
+    FileStatus had[2], now[2];
+    if (disk_.fstat(s.indexHandle, had[0]) != 0 || disk_.fstat(s.dataHandle, had[1]) != 0)
+        return -1;
+    int fds[2] = {files_.open(s.baseName + ".idx", OpenMode::READ_WRITE), -1};
+    if (fds[0] >= 0) fds[1] = files_.open(s.baseName + ".dat", OpenMode::READ_WRITE);
+    if (fds[0] < 0 || fds[1] < 0) {
+        // Gone or refusing writes: the slot stays on the descriptors it has.
+        const int error = errno;
+        if (fds[0] >= 0) files_.close(fds[0]);
+        return error;
+    }
+    bool same = true;
+    for (int f = 0; f < 2 && same; ++f) {
+        same = disk_.fstat(fds[f], now[f]) == 0 && now[f].device == had[f].device &&
+               now[f].inode == had[f].inode && now[f].size == had[f].size &&
+               now[f].type == FileType::REGULAR;
+    }
+    if (same) same = disk_.lock_shared(fds[0]) == 0;
+    if (!same) {
+        for (int fd : fds) files_.close(fd);
+        return -1;
+    }
+    files_.close(s.indexHandle);
+    files_.close(s.dataHandle);
+    s.indexHandle = fds[0];
+    s.dataHandle = fds[1];
+    s.problem.clear();
+    wantedChildOrdinal_ = 0;
+    lastFoundDepth_ = 0;
     return 0;
 }
 

@@ -1,6 +1,8 @@
 // The record store: up to two documents open at once, one per slot, each the file pair
-// NAME.idx / NAME.dat (layouts in index_layout.h and data_layout.h). Every change goes straight
-// to the files; only each slot's block map, page-key table and index header are kept in memory.
+// NAME.idx / NAME.dat (layouts in index_layout.h and data_layout.h). Every change goes to the
+// files (through an operation's journal); each slot keeps its block map, page-key table, index
+// header and a copy of its tree map in memory, current with its own writes. A save's closing
+// reopen reads none of them again while the names still lead to the same files.
 // Failed reads and writes throw StoreFatalError; failed opens return the system error number.
 #pragma once
 
@@ -17,6 +19,7 @@
 #include "store/reference_index.h"
 #include "store/store_operation.h"
 #include "store/store_types.h"
+#include "store/tree_map_copy.h"
 
 namespace qn {
 
@@ -50,6 +53,7 @@ struct DocumentSlot {
     int writeError = 0;  // while readOnly: the error that refused writing (EROFS, EACCES, EPERM)
     int journalHandle = -1;   // NAME.jnl, made at the first change after opening
     bool journalHot = false;  // written and not yet invalidated
+    TreeMapCopy treeMap;      // read at the first question after an open
     bool isOpen() const { return dataHandle != -1; }
 };
 
@@ -244,6 +248,14 @@ class RecordStore {
     bool live_block(const DocumentSlot& s, BlockNumber block) const;
     // Reads items [from, from + count) of the tree map; bytes past the file read as zero.
     std::vector<MapItem> read_map_items(SlotId id, MapPosition from, int count);
+    std::vector<MapItem> read_map_file(SlotId id, MapPosition from, int count);
+    // The slot's tree map in memory, read from the file when it has none or its item count is
+    // not the header's.
+    const TreeMapCopy& tree_map(SlotId id);
+    // Opens the slot's two files again by name when they are still the files it has open: 0, or
+    // the error of a failed open (the slot keeps its descriptors); -1 when other files stand
+    // under the names, or the slot is read-only: the full reopen must read them.
+    int reopen_same_files(SlotId id);
     void write_map_items(SlotId id, MapPosition from, const std::vector<MapItem>& items);
     // Moves the bytes from `from` to the end of the index file by `shift` (either way).
     void shift_index_tail(DocumentSlot& s, off_t from, off_t shift);

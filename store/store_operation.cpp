@@ -68,6 +68,7 @@ void RecordStore::discard_operation(SlotId id) {
     s.pageKeys = m.pageKeys;
     s.dataBlocks = m.dataBlocks;
     s.header = m.header;
+    s.treeMap.drop();  // read again at the next question
 }
 
 namespace {

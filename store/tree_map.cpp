@@ -1,6 +1,7 @@
-// The tree map: every record in depth-first pre-order with its depth and block count, read from
-// the index file in chunks and never kept in memory between operations. A record's branch is
-// the run of items after it that are deeper than it; the all-zero terminator ends every branch.
+// The tree map: every record in depth-first pre-order with its depth and block count. A copy in
+// memory (tree_map_copy.h) answers the questions; every write goes to the index file and to the
+// copy. A record's branch is the run of items after it that are deeper than it; the all-zero
+// terminator ends every branch.
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -21,7 +22,22 @@ constexpr int SCAN_ITEMS = 1024;       // items per read while scanning
 constexpr int MOVE_PIECE = 64 * 1024;  // bytes per piece while shifting the index tail
 }  // namespace
 
+const TreeMapCopy& RecordStore::tree_map(SlotId id) {
+    DocumentSlot& s = slots_[id];
+    if (!s.treeMap.valid() || s.treeMap.size() != s.header.mapItemCount)
+        s.treeMap.load(read_map_file(id, MapPosition(0), s.header.mapItemCount));
+    return s.treeMap;
+}
+
 std::vector<MapItem> RecordStore::read_map_items(SlotId id, MapPosition from, int count) {
+    const TreeMapCopy& map = tree_map(id);
+    if (from.value < 0 || count < 0 || from.value + count > map.size())
+        return read_map_file(id, from, count);
+    return std::vector<MapItem>(map.items().begin() + from.value,
+                                map.items().begin() + from.value + count);
+}
+
+std::vector<MapItem> RecordStore::read_map_file(SlotId id, MapPosition from, int count) {
     std::vector<std::uint8_t> bytes(std::size_t(il::ITEM_SIZE) * std::max(count, 0));
     read_at(files_, slots_[id].indexHandle, bytes.data(), bytes.size(), il::item_offset(from),
             diag::TREE_MAP);
@@ -40,6 +56,7 @@ void RecordStore::write_map_items(SlotId id, MapPosition from, const std::vector
     auto op = begin_operation(id);
     write_at(files_, slots_[id].indexHandle, bytes.data(), bytes.size(), il::item_offset(from),
              diag::TREE_MAP);
+    slots_[id].treeMap.write(from.value, items);
     op.commit();
 }
 
@@ -52,38 +69,27 @@ void RecordStore::write_map_item(SlotId id, MapPosition position, RecordNumber n
     write_map_items(id, position, {MapItem{number, depth, blocks}});
 }
 
-// The scan never passes the header's last item, and an all-zero item ends it like the
-// terminator, so an absent number or a damaged map cannot send it past the map.
+// The map ends at the header's last item or at an all-zero item before it, so an absent number
+// or a damaged map gives the end; a repeated number is found where it first stands.
 MapPosition RecordStore::find_map_position(SlotId id, RecordNumber number, MapMode mode) {
-    const int last = std::max(int{slots_[id].header.mapItemCount} - 1, 0);
-    bool found = false;
-    int childCount = 0;
-    for (int base = 0; base <= last; base += SCAN_ITEMS) {
-        auto items = read_map_items(id, MapPosition(base), std::min(SCAN_ITEMS, last + 1 - base));
-        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-            const MapItem& item = items[i];
-            const MapPosition here(base + i);
-            const bool end = here.value == last || item.number == NO_RECORD;
-            if (!found) {
-                if (end) {
-                    lastFoundDepth_ = 0;
-                    return here;
-                }
-                if (item.number != number) continue;
-                lastFoundDepth_ = static_cast<std::uint8_t>(item.depth);
-                if (mode == MAP_SELF) return here;
-                found = true;
-                continue;
-            }
-            if (end || item.depth <= lastFoundDepth_) return here;
-            if (item.depth == lastFoundDepth_ + 1 && mode == MAP_CHILD &&
-                ++childCount == wantedChildOrdinal_) {
-                return here;
-            }
-        }
+    const TreeMapCopy& map = tree_map(id);
+    const int end = map.end();
+    const int self = map.position_of(number);
+    if (self < 0) {
+        lastFoundDepth_ = 0;
+        return MapPosition(end);
     }
-    lastFoundDepth_ = found ? lastFoundDepth_ : 0;
-    return MapPosition(last);
+    const int depth = map.at(self).depth;
+    lastFoundDepth_ = static_cast<std::uint8_t>(depth);
+    if (mode == MAP_SELF) return MapPosition(self);
+    int childCount = 0;
+    for (int i = self + 1; i < end; ++i) {
+        const MapItem& item = map.at(i);
+        if (item.depth <= depth) return MapPosition(i);
+        if (item.depth == depth + 1 && mode == MAP_CHILD && ++childCount == wantedChildOrdinal_)
+            return MapPosition(i);
+    }
+    return MapPosition(end);
 }
 
 void RecordStore::shift_index_tail(DocumentSlot& s, off_t from, off_t shift) {
@@ -125,6 +131,7 @@ void RecordStore::insert_map_items(SlotId id, MapPosition position, int count) {
     h.mapItemCount = static_cast<std::uint16_t>(h.mapItemCount + count);
     write_index_header(id, h);
     shift_index_tail(s, il::item_offset(position), off_t{il::ITEM_SIZE} * count);
+    s.treeMap.insert_gap(position.value, count);
     op.commit();
 }
 
@@ -138,6 +145,7 @@ void RecordStore::remove_map_items(SlotId id, MapPosition position, int count) {
     h.mapItemCount = static_cast<std::uint16_t>(h.mapItemCount - count);
     write_index_header(id, h);
     shift_index_tail(s, il::item_offset(position + count), -off_t{il::ITEM_SIZE} * count);
+    s.treeMap.remove(position.value, count);
     op.commit();
 }
 

@@ -70,6 +70,10 @@ void load(Faults& f) {
 void child(Faults& f) {
     f.new_child();
 }
+// Another program has put the files anew under their names: the reopen reads them.
+void put_anew(Faults& f) {
+    for (const char* name : {"doc.idx", "doc.dat"}) f.disk.put(name, f.disk.contents(name));
+}
 void reopen(Faults& f) {
     f.store.reopen_document(OPEN_SLOT);
 }
@@ -123,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "New Value: : Input/output error"},
         FaultCase{"ChildInPlace", nothing, FileCall::PWRITE, 2, EIO, child,
                   "Writing the index file: : Input/output error"},
-        FaultCase{"BlockMapRead", nothing, FileCall::PREAD, 1, EIO, reopen,
+        FaultCase{"BlockMapRead", put_anew, FileCall::PREAD, 1, EIO, reopen,
                   "Findex_file: : Input/output error"},
-        FaultCase{"HeaderRead", nothing, FileCall::PREAD, 2, EIO, reopen,
+        FaultCase{"HeaderRead", put_anew, FileCall::PREAD, 2, EIO, reopen,
                   "Read from Index file record number: : Input/output error"},
-        FaultCase{"PageKeysRead", nothing, FileCall::PREAD, 3, EIO, reopen,
+        FaultCase{"PageKeysRead", put_anew, FileCall::PREAD, 3, EIO, reopen,
                   "Read Value: : Input/output error"},
         // The block map and the tree-map item, then the data file with its growth.
         FaultCase{"GrowthInPlace", nothing, FileCall::PWRITE, 4, ENOSPC, nine_blocks,
@@ -196,6 +200,7 @@ struct ReopenCase {
     int error;
     bool fatal;  // a failed read ends the run; a failed open is the save's result
 };
+// A failed read at the reopen: AReopenOfFilesPutAnewReadsThemAndAFailedReadIsFatal.
 
 class ReopenFaults : public Faults, public ::testing::WithParamInterface<ReopenCase> {};
 
@@ -230,9 +235,28 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ReopenFaults,
     ::testing::Values(ReopenCase{"IndexFileGone", FileCall::OPEN, 1, ENOENT, false},
                       ReopenCase{"IndexFileUnreadable", FileCall::OPEN, 1, EACCES, false},
-                      ReopenCase{"DataFileGone", FileCall::OPEN, 2, ENOENT, false},
-                      ReopenCase{"BlockMapRead", FileCall::PREAD, 2, EIO, true}),
+                      ReopenCase{"DataFileGone", FileCall::OPEN, 2, ENOENT, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files put anew under the names are read at the reopen; a failed read there ends the run with
+// the slot still on the files it had, the save in them.
+TEST_F(Faults, AReopenOfFilesPutAnewReadsThemAndAFailedReadIsFatal) {
+    ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+    const std::string text = "\x08" + std::string(300, 'k');
+    buffer->setText(text);
+    put_anew(*this);
+    files.fail(FileCall::PREAD, 2, EIO);  // the commit's read of the old bytes, then the block map
+    try {
+        store.save_record(OPEN_SLOT, *buffer);
+        ADD_FAILURE() << "no fatal error";
+    } catch (const StoreFatalError& e) {
+        EXPECT_EQ(e.diagnostic(), diag::BLOCK_MAP_READ);
+    }
+    files.clear_fault();
+    ASSERT_TRUE(store.slot(OPEN_SLOT).isOpen());
+    EXPECT_EQ(disk.open_descriptors(), 3) << "descriptors of the failed open were left open";
+    EXPECT_EQ(text_of(ROOT_RECORD), text);
+}
 
 TEST(CreateFaults, AFailedZeroFillLeavesNoFileBehind) {
     // The journal, the index fill, the header, the data fill, the journal's invalidation.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "store/store_error.h"
 #include "support/store_fixture.h"
 
 namespace qn {
@@ -210,6 +211,88 @@ TEST_F(BranchMove, AfterTheKthChildGoesPastThatChildsBranch) {
     EXPECT_EQ(actual_map(), expected_map());
     (void)b11;
     expect_sound();
+}
+
+}  // namespace
+}  // namespace qn
+
+namespace qn {
+namespace {
+
+// Every answer the tree map gives of every record: own place, branch end, each child's place
+// and the level.
+std::vector<int> answers(RecordStore& store, RecordNumber highest) {
+    std::vector<int> all;
+    for (std::uint32_t n = 0; n <= highest.value + 1; ++n) {
+        const RecordNumber number(n);
+        all.push_back(store.find_map_position(OPEN_SLOT, number, MAP_SELF).value);
+        all.push_back(store.last_found_depth());
+        all.push_back(store.find_map_position(OPEN_SLOT, number, MAP_BRANCH_END).value);
+        for (int ordinal = 1; ordinal <= 4; ++ordinal) {
+            store.set_wanted_child_ordinal(ordinal);
+            all.push_back(store.find_map_position(OPEN_SLOT, number, MAP_CHILD).value);
+        }
+        all.push_back(store.record_level(number));
+    }
+    return all;
+}
+
+// The store keeps the tree map in memory; after its own changes, a change rolled back, a commit
+// that failed, and files put anew under the names, it answers what a store that has just opened
+// the files answers.
+TEST_F(TreeMap, AnswersAfterChangesAsAFreshOpenDoes) {
+    auto fresh_answers = [&] {
+        RecordStore other(disk);
+        other.set_base_name(OPEN_SLOT, "doc");
+        EXPECT_EQ(other.open_document(OPEN_SLOT), 0);
+        return answers(other, store.slot(OPEN_SLOT).header.highest);
+    };
+    auto same_as_fresh = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto mine = answers(store, store.slot(OPEN_SLOT).header.highest);
+        EXPECT_EQ(mine, fresh_answers());
+    };
+    const RecordNumber a = add_child(ROOT_RECORD);
+    const RecordNumber b = add_child(ROOT_RECORD);
+    add_chain(a, 3);
+    add_child(b);
+    add_child(ROOT_RECORD, 1);
+    same_as_fresh("made");
+    const auto before = disk.contents("doc.idx");
+    const auto beforeData = disk.contents("doc.dat");
+
+    move_branch(b, a, 0);
+    same_as_fresh("moved");
+
+    // A child made and another item taken out: the map keeps its length, so only its items
+    // tell the change.
+    auto change_keeping_the_length = [&](bool failingSync) {
+        auto op = store.begin_operation(OPEN_SLOT);
+        ASSERT_EQ(store.load_record(OPEN_SLOT, a, *buffer), 0);
+        store.set_wanted_child_ordinal(1);
+        store.new_child_record(OPEN_SLOT, *buffer);
+        store.remove_map_items(OPEN_SLOT, MapPosition(1), 1);
+        if (failingSync) {
+            files.fail(FileCall::FDATASYNC, 2, EIO);  // the index file's sync
+            EXPECT_THROW(op.commit(), StoreFatalError);
+            files.clear_fault();
+        }
+    };
+    change_keeping_the_length(false);  // left without commit
+    same_as_fresh("rolled back");
+    change_keeping_the_length(true);
+    same_as_fresh("failed commit");
+
+    delete_branch(a);
+    same_as_fresh("deleted");
+
+    // Another program put the earlier files back: the next save's reopen reads them.
+    disk.put("doc.idx", before);
+    disk.put("doc.dat", beforeData);
+    ASSERT_EQ(store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer), 0);
+    ASSERT_EQ(store.reopen_document(OPEN_SLOT), 0);
+    same_as_fresh("put back");
+    EXPECT_NE(store.find_map_position(OPEN_SLOT, a, MAP_SELF).value, 0);
 }
 
 }  // namespace

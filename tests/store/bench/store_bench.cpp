@@ -117,6 +117,21 @@ void new_child(benchmark::State& state, const Bench& b) {
     bench::report_file_calls(state, calls);
 }
 
+// What following a link asks of the store: the target loaded, and its level twice (the record
+// view and the command loop). The first item after the root and the last item of the tree map
+// should cost the same.
+void follow_link(benchmark::State& state, const Bench& b, RecordNumber target) {
+    Session s(b);
+    s.store.record_level(ROOT_RECORD);  // the first question after the open reads the map
+    s.files.reset_counts();
+    for (auto _ : state) {
+        s.store.load_record(OPEN_SLOT, target, *s.buffer);
+        benchmark::DoNotOptimize(s.store.record_level(target));
+        benchmark::DoNotOptimize(s.store.record_level(target));
+    }
+    report_calls(state, s.files);
+}
+
 // As branch deletion does it: the records of the branch in runs of `run` tree-map items from
 // the branch's end towards its root, each run's records at once, then its items and a
 // compaction.
@@ -248,6 +263,10 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("load_record/30_blocks", load, std::cref(b), b.thirtyBlocks);
     benchmark::RegisterBenchmark("save_record/1_block", save, std::cref(b), b.oneBlock);
     benchmark::RegisterBenchmark("save_record/30_blocks", save, std::cref(b), b.thirtyBlocks);
+    benchmark::RegisterBenchmark("follow_link/to_the_first_item", follow_link, std::cref(b),
+                                 b.branches.front());
+    benchmark::RegisterBenchmark("follow_link/to_the_last_item", follow_link, std::cref(b),
+                                 RecordNumber(b.records));
     benchmark::RegisterBenchmark("new_child_record", new_child, std::cref(b))->Iterations(300);
     benchmark::RegisterBenchmark("delete_branch/4000_records_at_once", delete_branch, std::cref(b),
                                  4000)
