@@ -7,14 +7,14 @@ Each LEVEL is one layer folder, or several peers joined by commas, lowest level 
     check_layers.py . platform store state screen text tree,output,menu control,launcher
 A file in a layer folder (at any depth) and its tests (tests/LAYER/...) may include headers of
 its own layer and of the levels below; never one of a higher level, nor of a peer on its own level.
-Includes that name no layer folder (the standard library, "support/...", "tests/...") are not
-looked at. Prints one line per bad include and exits 1 when there is any.
+A test helper of a layer ("tests/LAYER/...") counts as that layer. Includes that name no layer
+folder (the standard library, "support/...", "tests/support/...") are not looked at. Prints one line per bad include and exits 1 when there is any.
 """
 import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(?:tests/)?([^"/]+)/[^"]*"')
 SOURCE_ENDINGS = (".h", ".hpp", ".cpp", ".cc")
 
 

@@ -14,7 +14,9 @@ CASES = [
     ("text/sub/deep.h", "tree/walk.h", True),              # upward from a subfolder
     ("tree/walk.cpp", "output/print.h", True),             # a peer on the same level
     ("tests/store/io_test.cpp", "text/engine.h", True),    # a test above its layer
+    ("tests/store/io_test.cpp", "tests/tree/support/doc.h", True),  # a higher layer's helper
     ("control/loop.cpp", "platform/files.h", False),       # downward
+    ("tests/tree/walk_test.cpp", "tests/store/support/fixture.h", False),  # a lower one's
     ("text/engine.cpp", "text/other.h", False),            # its own layer
     ("tests/text/engine_test.cpp", "support/fixture.h", False),  # not a layer
     ("store/io.cpp", "gtest/gtest.h", False),              # not a layer
