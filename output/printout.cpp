@@ -26,6 +26,9 @@ constexpr std::string_view COVER_LINES[] = {
 constexpr std::string_view COVER_CHILD = "    A 'CHILD LINK' is seen as a/an  '%'.";
 constexpr std::string_view COVER_XREF =
     "    A 'CROSS REFERENCE LINK' or 'PROGRAM LINK' is seen as a/an '%'.";
+// When the program character differs, one line for both would tell the reader a wrong character.
+constexpr std::string_view COVER_XREF_ONLY = "    A 'CROSS REFERENCE LINK' is seen as a/an '%'.";
+constexpr std::string_view COVER_PROGRAM = "    A 'PROGRAM LINK' is seen as a/an '%'.";
 
 std::string withCharacter(std::string_view line, std::uint8_t c) {
     std::string s(line);
@@ -71,7 +74,14 @@ void PrintoutWriter::coverPage(std::string_view documentName) {
     printer_.putString(withCharacter(COVER_CHILD, characters_.child));
     endLine();
     margin();
-    printer_.putString(withCharacter(COVER_XREF, characters_.crossReference));
+    if (characters_.program == characters_.crossReference) {
+        printer_.putString(withCharacter(COVER_XREF, characters_.crossReference));
+    } else {
+        printer_.putString(withCharacter(COVER_XREF_ONLY, characters_.crossReference));
+        endLine();
+        margin();
+        printer_.putString(withCharacter(COVER_PROGRAM, characters_.program));
+    }
     endLine();
     newPage();
 }

@@ -132,10 +132,9 @@ TEST_F(PrintTest, TheCoverPageShowsTheCharactersInForceAtEachPrinting) {
               std::string::npos);
     EXPECT_NE(first.find(MARGIN + "    A 'CHILD LINK' is seen as a/an  'o'.\r\n"),
               std::string::npos);
-    EXPECT_NE(first.find(MARGIN +
-                         "    A 'CROSS REFERENCE LINK' or 'PROGRAM LINK' is seen as "
-                         "a/an '='.\r\n\f" +
-                         MARGIN + "x\r\n"),
+    // The program character differs from the cross-reference one: each gets its own line.
+    EXPECT_NE(first.find(MARGIN + "    A 'CROSS REFERENCE LINK' is seen as a/an '='.\r\n" + MARGIN +
+                         "    A 'PROGRAM LINK' is seen as a/an '>'.\r\n\f" + MARGIN + "x\r\n"),
               std::string::npos);
 
     characters = {'*', '#', '+'};
@@ -143,6 +142,14 @@ TEST_F(PrintTest, TheCoverPageShowsTheCharactersInForceAtEachPrinting) {
     print(ROOT_RECORD, "0", "1", 'y');
     EXPECT_NE(device.printed.find("a/an  '*'."), std::string::npos);
     EXPECT_NE(device.printed.find("a/an '#'."), std::string::npos);
+    EXPECT_NE(device.printed.find("'PROGRAM LINK' is seen as a/an '+'."), std::string::npos);
+
+    characters = {'o', '#', '#'};
+    device.printed.clear();
+    print(ROOT_RECORD, "0", "1", 'y');
+    EXPECT_NE(device.printed.find("    A 'CROSS REFERENCE LINK' or 'PROGRAM LINK' is seen as "
+                                  "a/an '#'.\r\n\f"),
+              std::string::npos);
 }
 
 TEST_F(PrintTest, PagesEndAfter60LinesAndHeadersStartNewPagesFrom56) {
