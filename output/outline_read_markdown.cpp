@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "output/outline_export.h"
 #include "output/outline_nodes.h"
@@ -132,6 +133,55 @@ class MarkdownReader {
     bool ours_;
 };
 
+// A record deeper than six levels as qndoc writes it: a paragraph of one strong run that opens
+// with the record's anchor.
+bool is_deep_record(cmark_node* n) {
+    if (cmark_node_get_type(n) != CMARK_NODE_PARAGRAPH) return false;
+    cmark_node* strong = cmark_node_first_child(n);
+    if (!strong || cmark_node_next(strong) || cmark_node_get_type(strong) != CMARK_NODE_STRONG)
+        return false;
+    cmark_node* first = cmark_node_first_child(strong);
+    return first && cmark_node_get_type(first) == CMARK_NODE_HTML_INLINE &&
+           !anchor_of_html(literal(first)).empty();
+}
+
+struct Block {
+    cmark_node* node;
+    int heading;  // its level, 0 for body blocks, -1 for a deep record (depth from its label)
+};
+
+// The document's top-level blocks with their heading levels.
+std::vector<Block> top_blocks(cmark_node* doc, bool ours) {
+    std::vector<Block> blocks;
+    for (cmark_node* n = cmark_node_first_child(doc); n; n = cmark_node_next(n)) {
+        int heading =
+            cmark_node_get_type(n) == CMARK_NODE_HEADING ? cmark_node_get_heading_level(n) : 0;
+        if (ours && heading == 0 && is_deep_record(n)) heading = -1;
+        blocks.push_back({n, heading});
+    }
+    return blocks;
+}
+
+// A body block's text at the end of `node`: a paragraph's inlines; lists, quotes, code blocks
+// and rules as their Markdown, line by line.
+void append_block_text(MarkdownReader& reader, ImportNode& node, cmark_node* n) {
+    if (cmark_node_get_type(n) == CMARK_NODE_PARAGRAPH) {
+        reader.inlines(n, node);
+        return;
+    }
+    char* md = cmark_render_commonmark(n, CMARK_OPT_DEFAULT, 0);
+    std::string_view text(md);
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        if (start > 0) node.items.push_back({Kind::Hard, ""});
+        MarkdownReader::text(node, std::string(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    free(md);
+}
+
 }  // namespace
 
 ImportNodes read_markdown_outline(const std::string& source, const std::string& title) {
@@ -140,33 +190,11 @@ ImportNodes read_markdown_outline(const std::string& source, const std::string& 
         cmark_parse_document(source.data(), source.size(), CMARK_OPT_DEFAULT));
     const bool ours = source.rfind(MARKDOWN_MARK, 0) == 0;
     MarkdownReader reader(ours);
-
-    struct Block {
-        cmark_node* node;
-        int heading;  // its level, 0 for body blocks
-    };
-    std::vector<Block> blocks;
-    int level1 = 0;
-    for (cmark_node* n = cmark_node_first_child(doc.get()); n; n = cmark_node_next(n)) {
-        int heading =
-            cmark_node_get_type(n) == CMARK_NODE_HEADING ? cmark_node_get_heading_level(n) : 0;
-        // A record deeper than six levels: a paragraph of one strong run that opens with the
-        // record's anchor.
-        if (ours && heading == 0 && cmark_node_get_type(n) == CMARK_NODE_PARAGRAPH) {
-            cmark_node* strong = cmark_node_first_child(n);
-            if (strong && !cmark_node_next(strong) &&
-                cmark_node_get_type(strong) == CMARK_NODE_STRONG) {
-                cmark_node* first = cmark_node_first_child(strong);
-                if (first && cmark_node_get_type(first) == CMARK_NODE_HTML_INLINE &&
-                    !anchor_of_html(literal(first)).empty())
-                    heading = -1;  // depth from its label
-            }
-        }
-        if (heading == 1) ++level1;
-        blocks.push_back({n, heading});
-    }
-    bool anyHeading = false;
-    for (const Block& b : blocks) anyHeading = anyHeading || b.heading != 0;
+    const std::vector<Block> blocks = top_blocks(doc.get(), ours);
+    const auto level1 =
+        std::count_if(blocks.begin(), blocks.end(), [](const Block& b) { return b.heading == 1; });
+    const bool anyHeading =
+        std::any_of(blocks.begin(), blocks.end(), [](const Block& b) { return b.heading != 0; });
     if (!anyHeading) {
         result.error = "the file has no headings, so it holds no outline to import";
         return result;
@@ -232,22 +260,7 @@ ImportNodes read_markdown_outline(const std::string& source, const std::string& 
             node.items.push_back({Kind::Hard, ""});
         }
         bodyStarted = true;
-        if (cmark_node_get_type(n) == CMARK_NODE_PARAGRAPH) {
-            reader.inlines(n, node);
-        } else {
-            // Lists, quotes, code blocks, rules: their Markdown as lines of text.
-            char* md = cmark_render_commonmark(n, CMARK_OPT_DEFAULT, 0);
-            std::string_view text(md);
-            while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-            std::size_t start = 0;
-            while (start <= text.size()) {
-                const std::size_t end = std::min(text.find('\n', start), text.size());
-                if (start > 0) node.items.push_back({Kind::Hard, ""});
-                MarkdownReader::text(node, std::string(text.substr(start, end - start)));
-                start = end + 1;
-            }
-            free(md);
-        }
+        append_block_text(reader, node, n);
     }
     return result;
 }
