@@ -80,6 +80,74 @@ std::string json_of(FileSystem& files, const std::string& name, const Outline& o
     return out + "\n]\n";
 }
 
+// The outline in the chosen format.
+std::string exported(const Outline& o, ExportFormat format, FileSystem& files,
+                     const std::string& name) {
+    switch (format) {
+        case ExportFormat::Markdown:
+            return export_markdown(o);
+        case ExportFormat::Opml:
+            return export_opml(o);
+        case ExportFormat::Html:
+            return export_html(o);
+        case ExportFormat::Text:
+            return export_text(o, PrintCharacters{});
+        case ExportFormat::Json:
+            return json_of(files, name, o);
+    }
+    return "";
+}
+
+// `text` to the file `output`, or to standard output when it is empty: 0, or OUTPUT_FAILED
+// with its message.
+int write_output(const std::string& output, const std::string& text) {
+    int fd = STDOUT_FILENO;
+    if (!output.empty()) {
+        // A planted link must not lead the output elsewhere.
+        fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            std::fprintf(stderr, "qndoc: cannot write %s: %s\n", output.c_str(),
+                         std::strerror(errno));
+            return OUTPUT_FAILED;
+        }
+    }
+    int error = write_all(fd, text);
+    if (fd != STDOUT_FILENO && ::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(error));
+        return OUTPUT_FAILED;
+    }
+    return 0;
+}
+
+// The whole of `file` into `source`: 0, or FAILED with its message. Only an ordinary file is
+// read: a pipe or a device would never end.
+int read_source(const std::string& file, std::string& source) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(),
+                     error == EINVAL ? "not an ordinary file" : std::strerror(error));
+        return FAILED;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+            ::close(fd);
+            return FAILED;
+        }
+        if (n == 0) break;
+        source.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int qndoc_export(const std::vector<std::string>& args, const char* usage) {
@@ -133,45 +201,13 @@ int qndoc_export(const std::vector<std::string>& args, const char* usage) {
         }
         Outline o = *outline;
         o.title = base_of(name);
-        switch (format) {
-            case ExportFormat::Markdown:
-                text = export_markdown(o);
-                break;
-            case ExportFormat::Opml:
-                text = export_opml(o);
-                break;
-            case ExportFormat::Html:
-                text = export_html(o);
-                break;
-            case ExportFormat::Text:
-                text = export_text(o, PrintCharacters{});
-                break;
-            case ExportFormat::Json:
-                text = json_of(files, name, o);
-                break;
-        }
+        text = exported(o, format, files, name);
         store.close_document(OPEN_SLOT);
     } catch (const StoreFatalError& e) {
         std::fprintf(stderr, "qndoc: cannot read %s: %s\n", name.c_str(), e.what());
         return FAILED;
     }
-    int fd = STDOUT_FILENO;
-    if (!output.empty()) {
-        // A planted link must not lead the output elsewhere.
-        fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            std::fprintf(stderr, "qndoc: cannot write %s: %s\n", output.c_str(),
-                         std::strerror(errno));
-            return OUTPUT_FAILED;
-        }
-    }
-    int error = write_all(fd, text);
-    if (fd != STDOUT_FILENO && ::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(error));
-        return OUTPUT_FAILED;
-    }
-    return 0;
+    return write_output(output, text);
 }
 
 int qndoc_import(const std::vector<std::string>& args, const char* usage) {
@@ -200,30 +236,8 @@ int qndoc_import(const std::vector<std::string>& args, const char* usage) {
         const bool opml = file.size() > 5 && file.compare(file.size() - 5, 5, ".opml") == 0;
         format = opml ? ImportFormat::Opml : ImportFormat::Markdown;
     }
-    // Only an ordinary file is read: a pipe or a device would never end.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = fd < 0 ? errno : EINVAL;
-        if (fd >= 0) ::close(fd);
-        std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(),
-                     error == EINVAL ? "not an ordinary file" : std::strerror(error));
-        return FAILED;
-    }
     std::string source;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-            ::close(fd);
-            return FAILED;
-        }
-        if (n == 0) break;
-        source.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
+    if (const int status = read_source(file, source); status != 0) return status;
     PosixFileSystem files;
     const ImportResult result = import_outline(files, *format, source, name, base_of(name));
     if (!result.made) {
