@@ -58,6 +58,40 @@ std::string directory_command_text(std::string_view currentDirectory) {
     return text;
 }
 
+namespace {
+
+// A run after a program link: the document, its list directory and the pick as the block holds
+// them. Returns the colour mode the block carried.
+int resume_from_block(EditorContext& context) {
+    HandoffBlock& block = context.block();
+    context.documentName = block.documentName();
+    const std::size_t cut = context.documentName.rfind('/');
+    if (cut != std::string::npos) context.listDirectory = context.documentName.substr(0, cut + 1);
+    context.pickedLink() = read_picked_link(block);
+    context.resumed = true;
+    return valid_colour_mode(block.status()) ? block.status() : MODE_COLOUR;
+}
+
+// The first start of the editor by QN: the block filled in afresh. Returns the colour mode of
+// the setting file, else black and white when NO_COLOR asks for it (Linux reports no monochrome
+// adapter), else colour.
+int start_fresh(EditorContext& context, const StartEnvironment& environment) {
+    HandoffBlock& block = context.block();
+    block.setCurrentLevel(0);
+    const std::optional<int> setting = read_colour_setting(context.files());
+    block.setDriveCommand(drive_command_text());
+    block.setDirectoryCommand(directory_command_text(environment.currentDirectory));
+    block.setStatusLineShown(1);
+    block.setOtherPathShown(0);
+    block.setScreenMode(2);
+    block.setDocumentName("");
+    context.documentName.clear();
+    if (setting && valid_colour_mode(*setting)) return *setting;
+    return environment.noColor ? MODE_BLACK_WHITE : MODE_COLOUR;
+}
+
+}  // namespace
+
 void run_editor(EditorContext& context, std::uint8_t startMode,
                 std::optional<std::string_view> word, const StartEnvironment& environment) {
     HandoffBlock& block = context.block();
@@ -78,30 +112,11 @@ void run_editor(EditorContext& context, std::uint8_t startMode,
     int driverMode = DRIVER_FILE_LIST;
     int colourMode = MODE_COLOUR;
     if (startMode == START_RESUME) {
-        colourMode = valid_colour_mode(block.status()) ? block.status() : MODE_COLOUR;
-        context.documentName = block.documentName();
-        const std::size_t cut = context.documentName.rfind('/');
-        if (cut != std::string::npos)
-            context.listDirectory = context.documentName.substr(0, cut + 1);
-        context.pickedLink() = read_picked_link(block);
-        context.resumed = true;
+        colourMode = resume_from_block(context);
         driverMode = DRIVER_RESUME;
         next = Next::Driver;
     } else if (word && same_word_ignoring_case(*word, START_WORD)) {
-        block.setCurrentLevel(0);
-        const std::optional<int> setting = read_colour_setting(context.files());
-        block.setDriveCommand(drive_command_text());
-        block.setDirectoryCommand(directory_command_text(environment.currentDirectory));
-        block.setStatusLineShown(1);
-        block.setOtherPathShown(0);
-        block.setScreenMode(2);
-        block.setDocumentName("");
-        context.documentName.clear();
-        // Linux reports no monochrome adapter; NO_COLOR asks for black and white.
-        if (setting && valid_colour_mode(*setting))
-            colourMode = *setting;
-        else
-            colourMode = environment.noColor ? MODE_BLACK_WHITE : MODE_COLOUR;
+        colourMode = start_fresh(context, environment);
         next = Next::Driver;
     } else if (word && (page = info_page_set_for_word(*word))) {
         next = Next::Page;
