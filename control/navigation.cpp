@@ -47,8 +47,8 @@ LinkTarget findTarget(const EditBuffer& buffer, int ordinal) {
     const std::optional<LinkEntry> entry = entryOfOrdinal(list, ordinal);
     if (!entry) return {};
     if (entry->kind == LinkKind::Program) return {LinkTarget::Program, 0, entry->command};
-    if (entry->target > static_cast<std::uint32_t>(INT32_MAX)) return {};
-    return {LinkTarget::Record, static_cast<std::int32_t>(entry->target), {}};
+    if (entry->target.value > static_cast<std::uint32_t>(INT32_MAX)) return {};
+    return {LinkTarget::Record, static_cast<std::int32_t>(entry->target.value), {}};
 }
 
 std::int32_t currentRecordNumber(EditorContext& context) {

@@ -139,7 +139,7 @@ CommandOutcome import_tree(EditorContext& editor, CommandContext& ctx) {
     screen.showEnd(out.result);
     store.close_document(TRANSFER_SLOT);
     if (out.copied == 0) return {.recordSaved = true, .redraw = Redraw::Screen};
-    put_link_at_cursor(ctx, {LinkKind::Child, out.target.value, {}});
+    put_link_at_cursor(ctx, {LinkKind::Child, out.target, {}});
     CommandOutcome outcome = save_after_link(ctx);
     op.commit();
     outcome.redraw = Redraw::Screen;

@@ -20,7 +20,7 @@ class MapView {
         const RecordTextParts parts = splitRecordText(record.text);
         body_ = parts.body;
         for (const LinkEntry& e : parseLinkList(parts.linkList))
-            if (e.kind == LinkKind::Child) children_.push_back(RecordNumber(e.target));
+            if (e.kind == LinkKind::Child) children_.push_back(e.target);
     }
 
     void run() {
@@ -76,7 +76,7 @@ class MapView {
         for (const LinkEntry& e : links) {
             if (e.kind != LinkKind::Child) continue;
             ++k;
-            if (e.target == record_.number.value) {
+            if (e.target == record_.number) {
                 ordinal = k;
                 break;
             }

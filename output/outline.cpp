@@ -8,10 +8,10 @@
 
 namespace qn {
 
-std::optional<std::size_t> Outline::find(std::uint32_t number) const {
+std::optional<std::size_t> Outline::find(RecordNumber number) const {
     if (index_.size() != records.size()) {
         index_.clear();
-        for (std::size_t i = 0; i < records.size(); ++i) index_[records[i].number.value] = i;
+        for (std::size_t i = 0; i < records.size(); ++i) index_[records[i].number] = i;
     }
     const auto it = index_.find(number);
     if (it == index_.end()) return std::nullopt;

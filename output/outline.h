@@ -28,10 +28,10 @@ struct Outline {
     std::vector<OutlineRecord> records;
 
     // The index of the record with that number, or nothing when it is not in the outline.
-    std::optional<std::size_t> find(std::uint32_t number) const;
+    std::optional<std::size_t> find(RecordNumber number) const;
 
   private:
-    mutable std::unordered_map<std::uint32_t, std::size_t> index_;  // built at the first find
+    mutable std::unordered_map<RecordNumber, std::size_t> index_;  // built at the first find
 };
 
 // The label as the print-out writes it, "2-5-7"; "" for the branch root.

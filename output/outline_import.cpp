@@ -316,7 +316,7 @@ class Builder {
                 case Kind::Program: {
                     int ignored = 0;
                     body += static_cast<char>(PROGRAM_GLYPH);
-                    others.push_back({LinkKind::Program, 0, to_cp437(item.text, ignored)});
+                    others.push_back({LinkKind::Program, NO_RECORD, to_cp437(item.text, ignored)});
                     break;
                 }
                 default:
@@ -327,8 +327,8 @@ class Builder {
         return makeRecordText(children, wrap(body));
     }
 
-    std::uint32_t target(const ImportItem& item) const {
-        return nodes_[static_cast<std::size_t>(std::stoi(item.text))].number;
+    RecordNumber target(const ImportItem& item) const {
+        return RecordNumber(nodes_[static_cast<std::size_t>(std::stoi(item.text))].number);
     }
 
     void note(std::string text) {

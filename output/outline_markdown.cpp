@@ -141,7 +141,7 @@ class MarkdownWriter {
         if (entry == nullptr) return ordinal > 0 ? "o" : "=";  // a glyph without its entry
         if (entry->kind == LinkKind::Program) return code_quotes(entry->command);
         const auto target = outline_.find(entry->target);
-        if (!target) return "(record " + std::to_string(entry->target) + ")";
+        if (!target) return "(record " + std::to_string(entry->target.value) + ")";
         const OutlineRecord& t = outline_.records[*target];
         return "[" + link_text(t) + "](#" + anchor_of(t) + ")";
     }

@@ -88,7 +88,8 @@ std::string export_opml(const Outline& outline) {
             } else {
                 const auto target = outline.find(e->target);
                 links += child ? "c:" : "x:";
-                links += target ? anchor_of(outline.records[*target]) : std::to_string(e->target);
+                links +=
+                    target ? anchor_of(outline.records[*target]) : std::to_string(e->target.value);
             }
         }
         if (!links.empty()) element.append_attribute("_qnLinks") = links.c_str();
@@ -142,7 +143,7 @@ std::string export_html(const Outline& outline) {
                 }
                 const auto target = e ? outline.find(e->target) : std::nullopt;
                 if (!target) {
-                    run += e ? "(record " + std::to_string(e->target) + ")" : "?";
+                    run += e ? "(record " + std::to_string(e->target.value) + ")" : "?";
                     continue;
                 }
                 const OutlineRecord& t = outline.records[*target];

@@ -238,7 +238,7 @@ class Mender {
     static std::vector<RecordNumber> childEntries(const std::string& text) {
         std::vector<RecordNumber> out;
         for (const LinkEntry& e : parseLinkList(splitRecordText(text).linkList))
-            if (e.kind == LinkKind::Child) out.push_back(RecordNumber(e.target));
+            if (e.kind == LinkKind::Child) out.push_back(e.target);
         return out;
     }
 
@@ -262,8 +262,7 @@ class Mender {
             }
             if (seen == kids && std::find(dropped.begin(), dropped.end(), true) == dropped.end())
                 continue;
-            for (RecordNumber kid : kids)
-                entries.push_back(LinkEntry{LinkKind::Child, kid.value, {}});
+            for (RecordNumber kid : kids) entries.push_back(LinkEntry{LinkKind::Child, kid, {}});
             for (const LinkEntry& e : old)
                 if (e.kind != LinkKind::Child) entries.push_back(e);
             std::string body;

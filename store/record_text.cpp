@@ -38,7 +38,7 @@ LinkList parseLinkList(std::string_view list) {
     // A key that is no record number (not all digits, none, or more than 32 bits) names no
     // record: a guess at its digits could name another record, one a command would then change.
     auto number = [&](std::size_t start, std::size_t end) {
-        return parseRecordNumber(list.substr(start, end - start)).value_or(0);
+        return RecordNumber(parseRecordNumber(list.substr(start, end - start)).value_or(0));
     };
     std::size_t start = 0;  // where the entry being read began
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -47,7 +47,7 @@ LinkList parseLinkList(std::string_view list) {
             const std::size_t end = list.find(static_cast<char>(LINK_ENTRY_END), i + 1);
             const std::size_t stop = end == std::string_view::npos ? list.size() : end;
             entries.push_back(
-                {LinkKind::Program, 0, std::string(list.substr(i + 1, stop - i - 1))});
+                {LinkKind::Program, NO_RECORD, std::string(list.substr(i + 1, stop - i - 1))});
             i = stop;
             start = stop + 1;
         } else if (b == KEY_END) {
@@ -67,10 +67,10 @@ LinkList parseLinkList(std::string_view list) {
 std::string formatEntry(const LinkEntry& entry) {
     switch (entry.kind) {
         case LinkKind::Child:
-            return std::to_string(entry.target) + static_cast<char>(KEY_END) +
+            return std::to_string(entry.target.value) + static_cast<char>(KEY_END) +
                    static_cast<char>(CHILD_ENTRY_END);
         case LinkKind::CrossReference:
-            return std::to_string(entry.target) + static_cast<char>(LINK_ENTRY_END);
+            return std::to_string(entry.target.value) + static_cast<char>(LINK_ENTRY_END);
         case LinkKind::Program:
             return static_cast<char>(PROGRAM_ENTRY_START) + entry.command +
                    static_cast<char>(LINK_ENTRY_END);
@@ -113,7 +113,7 @@ std::optional<LinkEntry> entryOfOrdinal(std::string_view text, int ordinal) {
     int left = ordinal > 0 ? ordinal : -ordinal;
     for (const LinkEntry& entry : parseLinkList(parts.linkList)) {
         if ((entry.kind == LinkKind::Child) != (ordinal > 0) || --left > 0) continue;
-        if (entry.kind != LinkKind::Program && entry.target == 0) return std::nullopt;
+        if (entry.kind != LinkKind::Program && entry.target == NO_RECORD) return std::nullopt;
         return entry;
     }
     return std::nullopt;

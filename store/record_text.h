@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/store_types.h"
+
 namespace qn {
 
 // Bytes of the body.
@@ -50,8 +52,8 @@ enum class LinkKind { Child, CrossReference, Program };
 
 struct LinkEntry {
     LinkKind kind = LinkKind::Child;
-    std::uint32_t target = 0;  // record number; 0 for a program entry
-    std::string command;       // program entries only
+    RecordNumber target;  // NO_RECORD for a program entry
+    std::string command;  // program entries only
     friend bool operator==(const LinkEntry&, const LinkEntry&) = default;
 };
 

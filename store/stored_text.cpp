@@ -18,7 +18,7 @@ std::string_view up_to_nul(std::span<const std::uint8_t> text) {
 std::vector<RecordNumber> child_numbers(std::span<const std::uint8_t> text) {
     std::vector<RecordNumber> numbers;
     for (const LinkEntry& e : parseLinkList(splitRecordText(up_to_nul(text)).linkList))
-        if (e.kind == LinkKind::Child) numbers.push_back(RecordNumber(e.target));
+        if (e.kind == LinkKind::Child) numbers.push_back(e.target);
     return numbers;
 }
 
@@ -40,12 +40,12 @@ std::vector<RecordNumber> linked_numbers(std::span<const std::uint8_t> text) {
     std::vector<RecordNumber> children, others;
     for (const LinkEntry& e : parseLinkList(parts.linkList)) {
         if (e.kind == LinkKind::Child) {
-            if (children.size() < childGlyphs) children.push_back(RecordNumber(e.target));
+            if (children.size() < childGlyphs) children.push_back(e.target);
         } else if (otherGlyphs > 0) {
             --otherGlyphs;
             // Only cross-references give a number; an entry naming no record leads nowhere.
-            if (e.kind == LinkKind::CrossReference && e.target != 0)
-                others.push_back(RecordNumber(e.target));
+            if (e.kind == LinkKind::CrossReference && e.target != NO_RECORD)
+                others.push_back(e.target);
         }
     }
     children.insert(children.end(), others.begin(), others.end());

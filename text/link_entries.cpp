@@ -94,16 +94,16 @@ bool replaceProgramCommand(EditBuffer& buffer, std::string_view command) {
     return insertBytes(buffer, command);
 }
 
-bool insertChildEntry(EditBuffer& buffer, std::uint32_t record) {
+bool insertChildEntry(EditBuffer& buffer, RecordNumber record) {
     return insertBytes(buffer, formatEntry({LinkKind::Child, record, {}}));
 }
 
-bool insertCrossReferenceEntry(EditBuffer& buffer, std::uint32_t record) {
+bool insertCrossReferenceEntry(EditBuffer& buffer, RecordNumber record) {
     return insertBytes(buffer, formatEntry({LinkKind::CrossReference, record, {}}));
 }
 
 bool insertProgramEntry(EditBuffer& buffer, std::string_view command) {
-    return insertBytes(buffer, formatEntry({LinkKind::Program, 0, std::string(command)}));
+    return insertBytes(buffer, formatEntry({LinkKind::Program, NO_RECORD, std::string(command)}));
 }
 
 void removeEntry(EditBuffer& buffer) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "store/store_types.h"
 #include "text/edit_buffer.h"
 
 namespace qn {
@@ -40,8 +41,8 @@ bool replaceProgramCommand(EditBuffer& buffer, std::string_view command);
 // New entries go before the cursor, which findLinkEntry (then toEntryStart for the cross-
 // reference and program kinds) has put on the entry that now has the new link's ordinal. False,
 // and nothing changed, when the text would not fit.
-bool insertChildEntry(EditBuffer& buffer, std::uint32_t record);
-bool insertCrossReferenceEntry(EditBuffer& buffer, std::uint32_t record);
+bool insertChildEntry(EditBuffer& buffer, RecordNumber record);
+bool insertCrossReferenceEntry(EditBuffer& buffer, RecordNumber record);
 bool insertProgramEntry(EditBuffer& buffer, std::string_view command = {});
 // With the cursor on an entry's first byte: removes the entry up to and including its last byte.
 void removeEntry(EditBuffer& buffer);

@@ -67,13 +67,13 @@ std::string renumber_text(std::string_view text, const NumberMap& map, bool last
             kept.push_back(std::move(entry));
             continue;
         }
-        const RecordNumber copy = map.find(RecordNumber(entry.target));
+        const RecordNumber copy = map.find(entry.target);
         if (entry.kind == LinkKind::Child) {
             const bool drop = lastLevel || copy == NO_RECORD;
             dropChild.push_back(drop);
             if (drop) continue;
         }
-        if (copy != NO_RECORD) entry.target = copy.value;
+        if (copy != NO_RECORD) entry.target = copy;
         kept.push_back(std::move(entry));
     }
     std::string body(parts.body);

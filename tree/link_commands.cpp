@@ -91,8 +91,8 @@ void deleteGlyph(CommandContext& ctx) {
 // A child link's record and its branch: only a record that is this record's child in the
 // store, so that a damaged entry naming another record (the root, an ancestor) deletes nothing.
 bool ownsBranch(CommandContext& ctx, const std::optional<LinkEntry>& entry) {
-    if (!entry || entry->target == 0) return false;
-    const RecordNumber target(entry->target);
+    if (!entry || entry->target == NO_RECORD) return false;
+    const RecordNumber target = entry->target;
     if (target == ROOT_RECORD || target == currentNumber(ctx)) return false;
     IndexEntry found;
     return ctx.store.find_record(OPEN_SLOT, target, found) && !found.deleted() &&
@@ -190,14 +190,14 @@ CommandOutcome make_link(CommandContext& ctx, LinkKind kind) {
     if (ctx.buffer.room() < LINK_ROOM || !typeGlyph(ctx, glyph_of(kind))) return {};
     const int ordinal = linkOrdinal(ctx.buffer);
     auto op = store.begin_operation(OPEN_SLOT);
-    LinkEntry entry{kind, 0, {}};
+    LinkEntry entry{kind, NO_RECORD, {}};
     if (kind == LinkKind::Child) {
         store.set_wanted_child_ordinal(ordinal);
         {
             RecordBufferLoan loan(ctx.buffer, ctx.record);
-            entry.target = store.new_child_record(OPEN_SLOT, ctx.record).value;
+            entry.target = store.new_child_record(OPEN_SLOT, ctx.record);
         }
-        if (entry.target == 0) {
+        if (entry.target == NO_RECORD) {
             // The file is full: the glyph goes again and the loop tells of the full file.
             deleteGlyph(ctx);
             CommandOutcome outcome;
@@ -206,7 +206,8 @@ CommandOutcome make_link(CommandContext& ctx, LinkKind kind) {
         }
     } else if (kind == LinkKind::CrossReference) {
         // A new cross-reference leads to where the other path ends.
-        entry.target = static_cast<std::uint32_t>(entry_record(ctx.otherPath().top()));
+        entry.target =
+            RecordNumber(static_cast<std::uint32_t>(entry_record(ctx.otherPath().top())));
     }
     insert_link_entry(ctx.buffer, ordinal, entry);
     renumberLinks(ctx, LinkChange{currentNumber(ctx), ordinal, false});

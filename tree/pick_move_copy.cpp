@@ -92,8 +92,7 @@ std::optional<LinkEntry> picked_entry(CommandContext& ctx) {
     if (!text) return std::nullopt;
     std::optional<LinkEntry> entry = entryOfOrdinal(*text, p.ordinal);
     // A child link must still lead where it led when picked.
-    if (entry && entry->kind == LinkKind::Child && entry->target != p.target.value)
-        return std::nullopt;
+    if (entry && entry->kind == LinkKind::Child && entry->target != p.target) return std::nullopt;
     return entry;
 }
 
@@ -179,7 +178,7 @@ CommandOutcome copy_branch(CommandContext& ctx) {
     screen.showEnd(out.result);
     if (out.result == DuplicationResult::Missing) return told(ctx, NO_LINK_PICKED_MESSAGE);
     if (out.copied == 0) return {.redraw = Redraw::StatusLines};
-    put_link_at_cursor(ctx, {LinkKind::Child, out.target.value, {}});
+    put_link_at_cursor(ctx, {LinkKind::Child, out.target, {}});
     CommandOutcome outcome = save_after_link(ctx);
     op.commit();
     return outcome;

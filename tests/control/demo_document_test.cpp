@@ -65,7 +65,7 @@ TEST(DemoDocument, IsSoundAndEveryGlyphLeadsSomewhere) {
             ASSERT_TRUE(entry) << "record " << number << " glyph " << ordinal;
             kinds.insert(entry->kind);
             if (entry->kind == LinkKind::Program) continue;
-            const auto target = sample.records.find(entry->target);
+            const auto target = sample.records.find(entry->target.value);
             ASSERT_NE(target, sample.records.end()) << "record " << number << " glyph " << ordinal;
             // A child link leads one level down, to a record of its own.
             if (entry->kind == LinkKind::Child) {

@@ -47,7 +47,7 @@ class LinkTransfer : public LoopFixture {
         return parseLinkList(splitRecordText(text_of(n)).linkList);
     }
     std::string body_of(RecordNumber n) { return std::string(splitRecordText(text_of(n)).body); }
-    static LinkEntry child(RecordNumber n) { return {LinkKind::Child, n.value, {}}; }
+    static LinkEntry child(RecordNumber n) { return {LinkKind::Child, n, {}}; }
     RecordNumber parent_of(RecordNumber n) {
         IndexEntry e;
         context->store().find_record(OPEN_SLOT, n, e);
@@ -255,9 +255,9 @@ TEST_F(LinkTransfer, ACrossReferenceOfAnotherRecordIsCopiedAndMovedWithoutItsRec
     push_exit();
     run_loop();
     EXPECT_EQ(links_of(b),
-              (LinkList{{LinkKind::CrossReference, c.value, {}}, {LinkKind::Program, 0, "ls"}}));
+              (LinkList{{LinkKind::CrossReference, c, {}}, {LinkKind::Program, NO_RECORD, "ls"}}));
     EXPECT_EQ(links_of(ROOT_RECORD),
-              (LinkList{child(a), child(b), child(c), {LinkKind::CrossReference, c.value, {}}}));
+              (LinkList{child(a), child(b), child(c), {LinkKind::CrossReference, c, {}}}));
     EXPECT_EQ(body_of(ROOT_RECORD).substr(0, 2), std::string(1, XREF) + "a");
     EXPECT_EQ(context->pickedLink(), (PickedLink{b, NO_RECORD, -1}));
     expect_sound();
@@ -277,10 +277,10 @@ TEST_F(LinkTransfer, AProgramLinkMovesAloneToAnotherRecordAndWithinIt) {
     move_here();
     push_exit();
     run_loop();
-    EXPECT_EQ(links_of(b), (LinkList{{LinkKind::CrossReference, c.value, {}}}));
+    EXPECT_EQ(links_of(b), (LinkList{{LinkKind::CrossReference, c, {}}}));
     EXPECT_EQ(body_of(b), std::string("B ") + XREF + " ");
     EXPECT_EQ(links_of(ROOT_RECORD),
-              (LinkList{child(a), child(b), child(c), {LinkKind::Program, 0, "ls"}}));
+              (LinkList{child(a), child(b), child(c), {LinkKind::Program, NO_RECORD, "ls"}}));
     EXPECT_EQ(body_of(ROOT_RECORD),
               std::string(1, PROGRAM) + "a" + CHILD + " b" + CHILD + " c" + CHILD + " ");
     EXPECT_EQ(context->pickedLink(), (PickedLink{ROOT_RECORD, NO_RECORD, -1}));

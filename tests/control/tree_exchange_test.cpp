@@ -139,8 +139,8 @@ TEST_F(TreeExchange, ImportingGraftsTheChosenDocumentAsANewChildAtTheCursor) {
     expect_sound_document("other");
     const LinkList root = parseLinkList(splitRecordText(text_of(ROOT_RECORD)).linkList);
     ASSERT_EQ(root.size(), 3u);
-    EXPECT_EQ(root[0].target, a.value);
-    EXPECT_EQ(root[2].target, b.value);
+    EXPECT_EQ(root[0].target, a);
+    EXPECT_EQ(root[2].target, b);
     const RecordNumber graft(root[1].target);
     EXPECT_EQ(text_of(graft), record_text(child_entry(RecordNumber(graft.value + 1)),
                                           std::string(1, CHILD) + " O"));
@@ -184,8 +184,8 @@ TEST_F(TreeExchange, ADocumentImportedIntoItselfCopiesItAsItWasOnce) {
     const RecordNumber graft(root[2].target);
     // The copy of the root holds the links to the copies of A and B, not to itself.
     const LinkList copied = parseLinkList(splitRecordText(text_of(graft)).linkList);
-    EXPECT_EQ(copied, (LinkList{{LinkKind::Child, graft.value + 1, {}},
-                                {LinkKind::Child, graft.value + 3, {}}}));
+    EXPECT_EQ(copied, (LinkList{{LinkKind::Child, RecordNumber(graft.value + 1), {}},
+                                {LinkKind::Child, RecordNumber(graft.value + 3), {}}}));
     EXPECT_EQ(context->store().slot(OPEN_SLOT).header.highest.value, graft.value + 3);
 }
 

@@ -50,12 +50,12 @@ class OutlineExchange : public ::testing::Test {
         store_.set_wanted_child_ordinal(2);
         numbers.push_back(store_.new_child_record(OPEN_SLOT, *buffer));
         numbers_ = numbers;
-        const auto n = [&](int i) { return numbers[static_cast<std::size_t>(i)].value; };
+        const auto n = [&](int i) { return numbers[static_cast<std::size_t>(i)]; };
         set(0, "Caf\x82 root\nFirst \x01 child, see \x16 and run \x10.\n\nAlso \x01 long.",
             {{LinkKind::Child, n(1), {}},
              {LinkKind::Child, n(9), {}},
              {LinkKind::CrossReference, n(8), {}},
-             {LinkKind::Program, 0, "echo `hi` > out"}});
+             {LinkKind::Program, NO_RECORD, "echo `hi` > out"}});
         for (int i = 1; i <= 8; ++i) {
             std::string body = "Level " + std::to_string(i) + " \xc9\xcd\xbb *not* [bold]";
             LinkList links;
@@ -113,7 +113,7 @@ class OutlineExchange : public ::testing::Test {
             std::string s = std::to_string(r.depth) + ":";
             for (const LinkEntry& e : r.links)
                 s += e.kind == LinkKind::Program ? "p(" + e.command + ")"
-                                                 : "#" + std::to_string(place[e.target]);
+                                                 : "#" + std::to_string(place[e.target.value]);
             shape.push_back(s + "|" + r.body);
         }
         return shape;

@@ -28,14 +28,14 @@ std::vector<std::uint32_t> store_children(const std::string& text) {
 std::vector<std::uint32_t> editor_children(const std::string& text) {
     std::vector<std::uint32_t> out;
     for (const LinkEntry& e : parseLinkList(splitRecordText(text).linkList))
-        if (e.kind == LinkKind::Child) out.push_back(e.target);
+        if (e.kind == LinkKind::Child) out.push_back(e.target.value);
     return out;
 }
 
 std::optional<std::uint32_t> followed(const std::string& text, int ordinal) {
     const auto entry = entryOfOrdinal(text, ordinal);
     if (!entry) return std::nullopt;
-    return entry->target;
+    return entry->target.value;
 }
 
 TEST(LinkListReading, StoreAndEditorAgreeOnDamagedLists) {

@@ -209,9 +209,9 @@ TEST_F(EditBufferTest, NewEntriesGoWhereTheirOrdinalSays) {
         "9\x06\x08"
         "x"s);
     EXPECT_FALSE(findLinkEntry(buffer, 2).found);  // a second child goes after the first
-    ASSERT_TRUE(insertChildEntry(buffer, 20));
+    ASSERT_TRUE(insertChildEntry(buffer, RecordNumber(20)));
     findLinkEntry(buffer, 1);
-    ASSERT_TRUE(insertChildEntry(buffer, 7));  // a new first child goes before
+    ASSERT_TRUE(insertChildEntry(buffer, RecordNumber(7)));  // a new first child goes before
     EXPECT_FALSE(findLinkEntry(buffer, -2).found);
     EXPECT_EQ(buffer.byteAtCursor(), BODY_MARK);
     ASSERT_TRUE(insertProgramEntry(buffer));

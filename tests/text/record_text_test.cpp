@@ -32,7 +32,8 @@ TEST(RecordTextTest, TheLayoutExampleSplitsIntoListAndBody) {
               "12\x03\x04"
               "7\x06"s);
     EXPECT_EQ(parts.body, "x\x01y\x16"s);
-    EXPECT_EQ(makeRecordText({{LinkKind::Child, 12, {}}, {LinkKind::CrossReference, 7, {}}},
+    EXPECT_EQ(makeRecordText({{LinkKind::Child, RecordNumber(12), {}},
+                              {LinkKind::CrossReference, RecordNumber(7), {}}},
                              "x\x01y\x16"s),
               text);
 }
@@ -46,13 +47,13 @@ TEST(RecordTextTest, ATextWithoutBodyMarkIsAllBody) {
 
 TEST(RecordTextTest, LinkListParsesAndFormatsBothWays) {
     const LinkList list = parseLinkList(LIST);
-    const LinkList expected = {{LinkKind::Child, 3, {}},
-                               {LinkKind::Child, 15, {}},
-                               {LinkKind::CrossReference, 9, {}},
-                               {LinkKind::Program, 0, ""}};
+    const LinkList expected = {{LinkKind::Child, RecordNumber(3), {}},
+                               {LinkKind::Child, RecordNumber(15), {}},
+                               {LinkKind::CrossReference, RecordNumber(9), {}},
+                               {LinkKind::Program, NO_RECORD, ""}};
     EXPECT_EQ(list, expected);
     EXPECT_EQ(formatLinkList(list), LIST);
-    EXPECT_EQ(formatEntry({LinkKind::Program, 0, ""}), "\x09\x06"s);
+    EXPECT_EQ(formatEntry({LinkKind::Program, NO_RECORD, ""}), "\x09\x06"s);
 }
 
 TEST(RecordTextTest, GlyphsResolveToTheirEntriesByCounting) {
@@ -63,10 +64,10 @@ TEST(RecordTextTest, GlyphsResolveToTheirEntriesByCounting) {
         LinkEntry entry;
     };
     const Case cases[] = {
-        {1, 1, {LinkKind::Child, 3, {}}},
-        {7, 2, {LinkKind::Child, 15, {}}},
-        {4, -1, {LinkKind::CrossReference, 9, {}}},
-        {10, -2, {LinkKind::Program, 0, ""}},
+        {1, 1, {LinkKind::Child, RecordNumber(3), {}}},
+        {7, 2, {LinkKind::Child, RecordNumber(15), {}}},
+        {4, -1, {LinkKind::CrossReference, RecordNumber(9), {}}},
+        {10, -2, {LinkKind::Program, NO_RECORD, ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ordinal);

@@ -71,10 +71,11 @@ TEST(RenumberText, LinksInsideTheCopyFollowItOthersKeepTheirNumbersOrGo) {
     auto text = [](const LinkList& list, std::string_view body) {
         return makeRecordText(list, body);
     };
-    const LinkEntry child11{LinkKind::Child, 11, {}}, child12{LinkKind::Child, 12, {}};
-    const LinkEntry xref10{LinkKind::CrossReference, 10, {}},
-        xref7{LinkKind::CrossReference, 7, {}};
-    const LinkEntry program{LinkKind::Program, 0, "ls -l"};
+    const LinkEntry child11{LinkKind::Child, RecordNumber(11), {}},
+        child12{LinkKind::Child, RecordNumber(12), {}};
+    const LinkEntry xref10{LinkKind::CrossReference, RecordNumber(10), {}},
+        xref7{LinkKind::CrossReference, RecordNumber(7), {}};
+    const LinkEntry program{LinkKind::Program, NO_RECORD, "ls -l"};
     struct Case {
         const char* what;
         std::string source;
@@ -84,14 +85,17 @@ TEST(RenumberText, LinksInsideTheCopyFollowItOthersKeepTheirNumbersOrGo) {
     const Case cases[] = {
         {"children and cross-references inside are renumbered, outside kept, programs stay",
          text({child11, xref10, xref7, program}, "\x01 \x16\x16\x10"), false,
-         text({{LinkKind::Child, 51, {}}, {LinkKind::CrossReference, 50, {}}, xref7, program},
+         text({{LinkKind::Child, RecordNumber(51), {}},
+               {LinkKind::CrossReference, RecordNumber(50), {}},
+               xref7,
+               program},
               "\x01 \x16\x16\x10")},
         {"a child not copied loses its entry and its glyph becomes the print character",
          text({child12, child11}, "a\x01 b\x01"), false,
-         text({{LinkKind::Child, 51, {}}}, "ao b\x01")},
+         text({{LinkKind::Child, RecordNumber(51), {}}}, "ao b\x01")},
         {"the last level keeps no child entries and no child glyph, even one without entry",
          text({child11, xref10}, "\x01\x01\x16"), true,
-         text({{LinkKind::CrossReference, 50, {}}}, "oo\x16")},
+         text({{LinkKind::CrossReference, RecordNumber(50), {}}}, "oo\x16")},
         {"a text without links is unchanged", text({}, "plain"), false, text({}, "plain")},
     };
     for (const Case& c : cases) {
@@ -116,10 +120,10 @@ TEST_F(Duplication, ACopyMakesOneRecordPerCopiedRecordWithCrossReferencesRenumbe
         store.load_record(OPEN_SLOT, n, *buffer);
         return entryOfOrdinal(buffer->textView(), -1)->target;
     };
-    EXPECT_EQ(xref_of(c2), d2.value);
-    EXPECT_EQ(xref_of(d2), x.value);
-    EXPECT_EQ(xref_of(out.target), a.value);  // a lies outside the copied branch b
-    EXPECT_EQ(xref_of(c), d.value);
+    EXPECT_EQ(xref_of(c2), d2);
+    EXPECT_EQ(xref_of(d2), x);
+    EXPECT_EQ(xref_of(out.target), a);  // a lies outside the copied branch b
+    EXPECT_EQ(xref_of(c), d);
 }
 
 TEST_F(Duplication, OneLevelCopiesTheRootAloneWithItsChildGlyphsAsPrintCharacters) {
@@ -132,7 +136,7 @@ TEST_F(Duplication, OneLevelCopiesTheRootAloneWithItsChildGlyphsAsPrintCharacter
     EXPECT_EQ(body_of(store, OPEN_SLOT, out.target), "b oo \x16");
     auto buffer = std::make_unique<RecordBuffer>();
     store.load_record(OPEN_SLOT, out.target, *buffer);
-    EXPECT_EQ(entryOfOrdinal(buffer->textView(), -1)->target, out.target.value);
+    EXPECT_EQ(entryOfOrdinal(buffer->textView(), -1)->target, out.target);
 }
 
 TEST_F(Duplication, ACopyIntoItsOwnBranchCopiesEveryRecordOnce) {

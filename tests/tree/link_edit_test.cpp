@@ -36,9 +36,9 @@ class Edited {
     std::unique_ptr<EditBuffer> buffer;
 };
 
-const LinkEntry CHILD_42{LinkKind::Child, 42, {}};
-const LinkEntry XREF_42{LinkKind::CrossReference, 42, {}};
-const LinkEntry EMPTY_PROGRAM{LinkKind::Program, 0, {}};
+const LinkEntry CHILD_42{LinkKind::Child, RecordNumber(42), {}};
+const LinkEntry XREF_42{LinkKind::CrossReference, RecordNumber(42), {}};
+const LinkEntry EMPTY_PROGRAM{LinkKind::Program, NO_RECORD, {}};
 
 TEST(LinkEditTest, NewEntriesGoToTheirOrdinalsPlaceAndTheCursorStays) {
     const std::string child42 = "42\x03\x04"s;
@@ -91,10 +91,11 @@ TEST(LinkEditTest, RemovedEntriesComeBackAsTheyStood) {
         std::optional<LinkEntry> entry;
         std::string list;
     } cases[] = {
-        {1, LinkEntry{LinkKind::Child, 3, {}}, CHILD_15 + XREF_9 + PROGRAM_LS},
-        {2, LinkEntry{LinkKind::Child, 15, {}}, CHILD_3 + XREF_9 + PROGRAM_LS},
-        {-1, LinkEntry{LinkKind::CrossReference, 9, {}}, CHILD_3 + CHILD_15 + PROGRAM_LS},
-        {-2, LinkEntry{LinkKind::Program, 0, "ls"}, CHILD_3 + CHILD_15 + XREF_9},
+        {1, LinkEntry{LinkKind::Child, RecordNumber(3), {}}, CHILD_15 + XREF_9 + PROGRAM_LS},
+        {2, LinkEntry{LinkKind::Child, RecordNumber(15), {}}, CHILD_3 + XREF_9 + PROGRAM_LS},
+        {-1, LinkEntry{LinkKind::CrossReference, RecordNumber(9), {}},
+         CHILD_3 + CHILD_15 + PROGRAM_LS},
+        {-2, LinkEntry{LinkKind::Program, NO_RECORD, "ls"}, CHILD_3 + CHILD_15 + XREF_9},
         {3, std::nullopt, LIST},
         {-3, std::nullopt, LIST},
     };
@@ -125,7 +126,7 @@ TEST(LinkEditTest, StoredTextsTakeAndLoseWholeLinks) {
                         "c\x01 d\x10"s);
     EXPECT_EQ(remove_link(text, 2), CHILD_42);
     EXPECT_EQ(text, LIST + "\x08"s + BODY);
-    EXPECT_EQ(remove_link(text, -2), (LinkEntry{LinkKind::Program, 0, "ls"}));
+    EXPECT_EQ(remove_link(text, -2), (LinkEntry{LinkKind::Program, NO_RECORD, "ls"}));
     EXPECT_EQ(text, CHILD_3 + CHILD_15 + XREF_9 +
                         "\x08"
                         "a\x01 b\x16 c\x01 d"s);
@@ -141,7 +142,7 @@ TEST(LinkEditTest, AStoredGlyphWithoutEntryGoesAloneAndAFullTextTakesNone) {
     std::string text = CHILD_3 +
                        "\x08"
                        "\x01x\x01"s;
-    EXPECT_EQ(remove_link(text, 2), (LinkEntry{LinkKind::Child, 0, {}}));
+    EXPECT_EQ(remove_link(text, 2), (LinkEntry{LinkKind::Child, RecordNumber(0), {}}));
     EXPECT_EQ(text, CHILD_3 + "\x08\x01x"s);
     std::string full = "\x08"s + std::string(RECORD_TEXT_CAPACITY - 4, 'x');
     const std::string before = full;

@@ -25,7 +25,7 @@ RecordNumber DocumentFixture::add(RecordNumber parent, std::string_view body) {
     LinkList links = parseLinkList(parts.linkList);
     const auto firstOther = std::find_if(
         links.begin(), links.end(), [](const LinkEntry& e) { return e.kind != LinkKind::Child; });
-    links.insert(firstOther, LinkEntry{LinkKind::Child, child.value, {}});
+    links.insert(firstOther, LinkEntry{LinkKind::Child, child, {}});
     buffer->setText(makeRecordText(links, parts.body));
     EXPECT_EQ(store.save_record(OPEN_SLOT, *buffer), 0);
     set_body(child, body);

@@ -69,8 +69,9 @@ struct CountingStore {
 // `first`, after `body`, as real records have them.
 inline std::string text_with_children(RecordNumber first, int count, const std::string& body) {
     LinkList list;
-    for (int i = 0; i < count; ++i) list.push_back({LinkKind::Child, first.value + i, {}});
-    list.push_back({LinkKind::CrossReference, first.value, {}});
+    for (int i = 0; i < count; ++i)
+        list.push_back({LinkKind::Child, RecordNumber(first.value + i), {}});
+    list.push_back({LinkKind::CrossReference, first, {}});
     return makeRecordText(list, body + std::string(count, char(CHILD_GLYPH)) + "\x16");
 }
 
@@ -95,8 +96,9 @@ inline std::vector<RecordNumber> grow_branches(const std::string& name, int bran
         // The child entries of the branch root count children only, 100 numbers apart.
         LinkList list;
         for (int c = 0; c < BRANCH_CHILDREN; ++c)
-            list.push_back(
-                {LinkKind::Child, branch.value + 1 + c * (BRANCH_GRANDCHILDREN + 1), {}});
+            list.push_back({LinkKind::Child,
+                            RecordNumber(branch.value + 1 + c * (BRANCH_GRANDCHILDREN + 1)),
+                            {}});
         texts.push_back(
             makeRecordText(list, body + std::string(BRANCH_CHILDREN, char(CHILD_GLYPH))));
         std::vector<NewRecord> records{{ROOT_RECORD, 1, texts[0]}};
@@ -114,7 +116,7 @@ inline std::vector<RecordNumber> grow_branches(const std::string& name, int bran
         store.append_records(OPEN_SLOT, end(), records);
     }
     LinkList rootLinks;
-    for (RecordNumber n : roots) rootLinks.push_back({LinkKind::Child, n.value, {}});
+    for (RecordNumber n : roots) rootLinks.push_back({LinkKind::Child, n, {}});
     store.load_record(OPEN_SLOT, ROOT_RECORD, *buffer);
     buffer->setText(makeRecordText(rootLinks, std::string(branches, char(CHILD_GLYPH))));
     store.save_record(OPEN_SLOT, *buffer);

@@ -38,7 +38,7 @@ std::uint32_t ScreenFixture::addChild(std::uint32_t parent) {
     const RecordNumber child = store.new_child_record(OPEN_SLOT, *scratch);
     EXPECT_NE(child, NO_RECORD);
     LinkList updated = list;
-    updated.insert(updated.begin() + children, LinkEntry{LinkKind::Child, child.value, {}});
+    updated.insert(updated.begin() + children, LinkEntry{LinkKind::Child, child, {}});
     setText(parent, formatLinkList(updated), std::string(splitRecordText(old).body));
     return child.value;
 }

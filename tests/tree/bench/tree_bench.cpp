@@ -73,7 +73,7 @@ void make_child_early(benchmark::State& state, const Bench& b) {
         auto op = s.store.begin_operation(OPEN_SLOT);
         s.store.set_wanted_child_ordinal(1);
         const RecordNumber child = s.store.new_child_record(OPEN_SLOT, *s.buffer);
-        insert_link(text, 0, LinkEntry{LinkKind::Child, child.value, {}});
+        insert_link(text, 0, LinkEntry{LinkKind::Child, child, {}});
         s.store.load_record(OPEN_SLOT, parent, *s.buffer);
         s.buffer->setText(text);
         s.store.save_record(OPEN_SLOT, *s.buffer);

@@ -39,9 +39,8 @@ void TreeDocument::cross_reference(RecordNumber from, RecordNumber to) {
 std::string TreeDocument::text(RecordNumber number) const {
     const Links& l = links.at(number);
     LinkList list;
-    for (RecordNumber c : l.children) list.push_back({LinkKind::Child, c.value, {}});
-    for (RecordNumber x : l.crossReferences)
-        list.push_back({LinkKind::CrossReference, x.value, {}});
+    for (RecordNumber c : l.children) list.push_back({LinkKind::Child, c, {}});
+    for (RecordNumber x : l.crossReferences) list.push_back({LinkKind::CrossReference, x, {}});
     std::string body = l.name;
     if (!l.children.empty()) body += " " + std::string(l.children.size(), char(CHILD_GLYPH));
     if (!l.crossReferences.empty())
@@ -70,7 +69,7 @@ std::string branch_picture(RecordStore& store, SlotId slot, RecordNumber root) {
     std::string picture(parts.body.substr(0, parts.body.find(' ')));
     std::vector<RecordNumber> kids;
     for (const LinkEntry& e : parseLinkList(parts.linkList))
-        if (e.kind == LinkKind::Child) kids.push_back(RecordNumber(e.target));
+        if (e.kind == LinkKind::Child) kids.push_back(e.target);
     if (kids.empty()) return picture;
     picture += "(";
     for (std::size_t i = 0; i < kids.size(); ++i)
