@@ -1,22 +1,18 @@
 // qndoc export and import as a user runs them: the exit status and message of each refusal, and
 // an export to a file read back by import.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/file_system.h"
 #include "store/document_check.h"
 #include "store/record_store.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace qn {
 namespace {
@@ -28,28 +24,9 @@ struct QndocRun {
 
 QndocRun qndoc(std::vector<std::string> args, const test::TempDir& dir) {
     const std::string outPath = dir.path("stdout"), errPath = dir.path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     args.insert(args.begin(), QN_QNDOC_PATH);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QndocRun run;
-    pid_t pid = -1;
-    if (posix_spawn(&pid, QN_QNDOC_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-            run.status = WEXITSTATUS(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream out(outPath), err(errPath);
-    run.out.assign(std::istreambuf_iterator<char>(out), {});
-    run.err.assign(std::istreambuf_iterator<char>(err), {});
-    return run;
+    return {test::run_program(std::move(args), outPath, errPath), test::file_bytes(outPath),
+            test::file_bytes(errPath)};
 }
 
 class QndocExchange : public ::testing::Test {

@@ -1,8 +1,5 @@
 // The built qndoc program: output that cannot be written is reported and fails the run, so a
 // dump cut short never passes for a whole one.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -15,9 +12,8 @@
 #include "store/journal.h"
 #include "support/store_fixture.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace qn {
 namespace {
@@ -30,26 +26,8 @@ struct QndocRun {
 // Runs qndoc with standard output on `outPath` and returns its exit status and standard error.
 QndocRun run_qndoc(const std::string& command, const std::string& document,
                    const std::string& outPath, const std::string& errPath) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = QN_QNDOC_PATH;
-    std::vector<char*> argv = {program.data(), const_cast<char*>(command.c_str()),
-                               const_cast<char*>(document.c_str()), nullptr};
-    pid_t pid = -1;
-    QndocRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-            run.status = WEXITSTATUS(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errPath);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
-    return run;
+    const int status = test::run_program({QN_QNDOC_PATH, command, document}, outPath, errPath);
+    return {status, test::file_bytes(errPath)};
 }
 
 class Qndoc : public test::StoreFixture {
