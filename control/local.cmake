@@ -30,3 +30,12 @@ endif()
 if(TARGET qn_control_tests)
     target_compile_definitions(qn_control_tests PRIVATE QN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
+
+# The file list on a folder of 2000 documents, on the scripted console.
+if(QN_BENCH)
+    add_executable(file_list_bench "${PROJECT_SOURCE_DIR}/tests/control/bench/file_list_bench.cpp"
+                   "${PROJECT_SOURCE_DIR}/tests/control/support/editor_fixture.cpp"
+                   "${PROJECT_SOURCE_DIR}/tests/support/temp_dir.cpp")
+    target_include_directories(file_list_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/control")
+    target_link_libraries(file_list_bench PRIVATE qn_control benchmark::benchmark)
+endif()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, or says which are missing.
 set -euo pipefail
-# libclang-rt-dev holds libFuzzer (clang only recommends it); python3 runs the layout cross-check.
+# libclang-rt-dev holds libFuzzer (clang only recommends it); python3 runs the layout cross-check;
+# libsqlite3-dev is for a benchmark only (the store against SQLite).
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
           clang libclang-rt-dev clang-format python3
-          libhunspell-dev hunspell-en-us libpugixml-dev libcmark-dev zlib1g-dev)
+          libhunspell-dev hunspell-en-us libpugixml-dev libcmark-dev zlib1g-dev
+          libsqlite3-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -20,6 +20,10 @@ endif()
 if(QN_BENCH)
     add_executable(store_bench "${PROJECT_SOURCE_DIR}/tests/store/bench/store_bench.cpp")
     target_link_libraries(store_bench PRIVATE qn_store benchmark::benchmark)
+    # The anchors, side by side with the store; SQLite is a dependency of this benchmark only.
+    find_package(SQLite3 REQUIRED)
+    add_executable(store_anchor_bench "${PROJECT_SOURCE_DIR}/tests/store/bench/anchor_bench.cpp")
+    target_link_libraries(store_anchor_bench PRIVATE qn_store benchmark::benchmark SQLite::SQLite3)
 endif()
 
 # The layout cross-check: a reader, writer and model of the two files written from their layout
