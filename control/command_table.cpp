@@ -1,10 +1,12 @@
 #include "control/command_table.h"
 
-#include "control/later_commands.h"
+#include "control/command_adapters.h"
 #include "control/loop_run.h"
 #include "text/spell_commands.h"
+#include "text/text_commands.h"
 #include "tree/check_links.h"
 #include "tree/link_commands.h"
+#include "tree/pick_move_copy.h"
 
 namespace qn {
 
@@ -20,10 +22,10 @@ CommandOutcome make_program_link(CommandContext& ctx) {
     return make_link(ctx, LinkKind::Program);
 }
 CommandOutcome find_in_branch(CommandContext& ctx) {
-    return find_word(ctx, FindMode::Find);
+    return find_word_command(ctx, false);
 }
 CommandOutcome replace_in_branch(CommandContext& ctx) {
-    return find_word(ctx, FindMode::Replace);
+    return find_word_command(ctx, true);
 }
 
 CommandOutcome check_record_spelling(CommandContext& ctx) {
@@ -45,14 +47,14 @@ const CommandRow* find_command(MenuCommandCode code) {
     static const CommandRow rows[] = {
         // Tree editing.
         {.code = CMD_MOVE_LINK, .writes = true, .marker = true, .dirty = SET, .after = AFTER_DEPTH,
-         .command = move_picked_link_here},
+         .command = move_picked_link},
         {.code = CMD_PICK_LINK, .marker = true, .command = pick_link},
         {.code = CMD_DELETE_LINK, .writes = true, .marker = true, .onGlyph = true, .dirty = SET,
          .command = delete_link_at_cursor},
         {.code = CMD_ADD_XREF, .writes = true, .needsRoom = true, .marker = true,
          .command = make_cross_reference},
         {.code = CMD_COPY_LINK, .writes = true, .needsRoom = true, .depthLimited = true,
-         .marker = true, .dirty = SET, .command = copy_picked_link_here},
+         .marker = true, .dirty = SET, .command = copy_picked_link},
         {.code = CMD_MAKE_CHILD_LINK, .writes = true, .needsRoom = true, .marker = true,
          .command = make_child_link},
         {.code = CMD_ADD_PROGRAM, .writes = true, .needsRoom = true, .marker = true,
@@ -63,12 +65,12 @@ const CommandRow* find_command(MenuCommandCode code) {
         // Text. GET TEXT BLOCK may cut the block out of the text; its outcome says whether it did.
         // It is no write of its own: a read-only document's text is copied, and a cut refused.
         {.code = CMD_UNDELETE_LINE, .writes = true, .needsRoom = true, .dirty = SET,
-         .command = undelete_line},
+         .command = undelete_line_command},
         {.code = CMD_ADD_TEXT_BLOCK, .writes = true, .needsRoom = true, .dirty = SET,
-         .command = add_text_block},
-        {.code = CMD_DELETE_LINE, .writes = true, .dirty = SET, .command = delete_line},
+         .command = add_text_block_command},
+        {.code = CMD_DELETE_LINE, .writes = true, .dirty = SET, .command = delete_line_command},
         {.code = CMD_GET_TEXT_BLOCK, .after = AFTER_STATUS_LINES | AFTER_DEPTH,
-         .command = get_text_block},
+         .command = get_text_block_command},
         {.code = CMD_IMPORT_RECORD, .writes = true, .needsRoom = true, .dirty = SET,
          .command = import_record},
         {.code = CMD_EXPORT_ASCII, .command = export_ascii},

@@ -4,7 +4,6 @@
 #include "control/command_table.h"
 #include "control/file_list.h"
 #include "control/key_bindings.h"
-#include "control/later_commands.h"
 #include "control/loop_run.h"
 #include "control/navigation.h"
 #include "control/read_only_guard.h"

@@ -1,40 +1,12 @@
-#include "control/later_commands.h"
+#include "control/command_adapters.h"
 
 #include "output/ascii_exchange.h"
 #include "output/map_view.h"
 #include "output/print_character_chooser.h"
 #include "output/print_tree.h"
 #include "screen/message_line.h"
-#include "text/text_commands.h"
-#include "tree/pick_move_copy.h"
 
 namespace qn {
-
-// Each stub body becomes one call to its owner once that is built.
-
-CommandOutcome move_picked_link_here(CommandContext& ctx) {
-    return move_picked_link(ctx);
-}
-CommandOutcome copy_picked_link_here(CommandContext& ctx) {
-    return copy_picked_link(ctx);
-}
-
-CommandOutcome undelete_line(CommandContext& ctx) {
-    return undelete_line_command(ctx);
-}
-CommandOutcome add_text_block(CommandContext& ctx) {
-    return add_text_block_command(ctx);
-}
-CommandOutcome delete_line(CommandContext& ctx) {
-    return delete_line_command(ctx);
-}
-CommandOutcome get_text_block(CommandContext& ctx) {
-    return get_text_block_command(ctx);
-}
-
-CommandOutcome find_word(CommandContext& ctx, FindMode mode) {
-    return find_word_command(ctx, mode == FindMode::Replace);
-}
 
 CommandOutcome print_tree(CommandContext& ctx) {
     const std::string_view path = ctx.documentName;
