@@ -15,6 +15,7 @@
 #include "screen/scripted_backend.h"
 #include "store/record_store.h"
 #include "tests/store/support/bench_document.h"
+#include "tests/text/support/record_on_screen.h"
 #include "text/current_record.h"
 #include "text/find_replace.h"
 #include "text/record_text.h"
@@ -68,22 +69,13 @@ struct Document {
 };
 
 // The record on screen as the search sees it: a scripted console, the record and its view.
-struct Editor {
-    ScriptedBackend backend;
-    Console console{backend};
-    std::unique_ptr<RecordBuffer> record = std::make_unique<RecordBuffer>();
-    EditBuffer buffer{record->text};
-    ViewState view;
-    RecordView recordView{console, buffer, view};
-    EditingEngine engine{recordView};
-    CursorState cursor;
-
+struct Editor : test::RecordOnScreen {
     void loadRoot(RecordStore& store) {
         store.load_record(OPEN_SLOT, ROOT_RECORD, *record);
         loadForEditing(buffer, *record);
     }
     SearchTools tools(RecordStore& store, BranchPath& path) {
-        return SearchTools{engine, recordView, cursor, store, *record, path};
+        return SearchTools{engine, view, cursor, store, *record, path};
     }
 };
 

@@ -10,6 +10,7 @@
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "store/store_types.h"
+#include "tests/text/support/record_on_screen.h"
 #include "text/current_record.h"
 #include "text/editing_engine.h"
 #include "text/line_walk.h"
@@ -50,7 +51,7 @@ int changedCells(const CellGrid& a, const CellGrid& b) {
     return n;
 }
 
-struct Editor {
+struct Editor : qn::test::RecordOnScreen {
     explicit Editor(int bytes) : text(static_cast<char>(BODY_MARK) + bodyOf(bytes)) {
         line = static_cast<int>(text.size() / 72 / 2 + 1);
         reload();
@@ -71,14 +72,6 @@ struct Editor {
     }
     std::string text;
     int line = 1;
-    ScriptedBackend backend;
-    Console console{backend};
-    std::unique_ptr<RecordBuffer> record = std::make_unique<RecordBuffer>();
-    EditBuffer buffer{record->text};
-    ViewState state;
-    RecordView view{console, buffer, state};
-    EditingEngine engine{view};
-    CursorState cursor;
 };
 
 void BM_TypeInTheMiddleOfALine(benchmark::State& state) {

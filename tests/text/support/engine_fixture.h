@@ -10,14 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
-#include "screen/scripted_backend.h"
-#include "store/store_types.h"
-#include "text/cursor_state.h"
-#include "text/edit_buffer.h"
-#include "text/editing_engine.h"
-#include "text/record_view.h"
-#include "text/view_state.h"
+#include "tests/text/support/record_on_screen.h"
 
 namespace qn::test {
 
@@ -28,7 +21,7 @@ inline constexpr char HARD = '\n';
 // n characters of filler: "abcd efgh ..." style words are not wanted, only letters.
 std::string letters(int n, char first = 'a');
 
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public ::testing::Test, protected RecordOnScreen {
   protected:
     EngineFixture();
 
@@ -58,14 +51,6 @@ class EngineFixture : public ::testing::Test {
     // Checks the invariants and the window against the text; reports failures with `when`.
     void expectConsistent(const std::string& when) const;
 
-    ScriptedBackend backend;
-    Console console{backend};
-    std::unique_ptr<RecordBuffer> record = std::make_unique<RecordBuffer>();
-    EditBuffer buffer{record->text};
-    ViewState state;
-    RecordView view{console, buffer, state};
-    EditingEngine engine{view};
-    CursorState cursor;
     bool checkEveryKey = true;
 };
 
