@@ -42,8 +42,10 @@ constexpr const char* HELP =
     "  import FILE NAME  make the new document NAME from a Markdown heading outline or an\n"
     "                    OPML outline (--format, else by FILE's ending: .opml is OPML)\n"
     "\n"
-    "Text is written and read as UTF-8. Exit status: 0 done, 1 problems or an unreadable\n"
-    "document or file, 2 usage, 3 the output could not be written.\n";
+    "Text is written and read as UTF-8; dump and json give a record's stored bytes, each\n"
+    "byte outside printable ASCII as \\u00XX (an accented letter as its code page 437 value).\n"
+    "Exit status: 0 done, 1 problems or an unreadable document or file, 2 usage, 3 the\n"
+    "output could not be written.\n";
 
 int usage() {
     std::fputs(USAGE, stderr);
