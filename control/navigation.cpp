@@ -32,7 +32,7 @@ int textLengthWithoutEnd(const EditBuffer& buffer) {
 // What the link list says about the entry of one link.
 struct LinkTarget {
     enum Kind { Missing, Record, Program } kind = Missing;
-    std::int32_t record = 0;
+    RecordNumber record;
     std::string command;
 };
 
@@ -46,13 +46,14 @@ LinkTarget findTarget(const EditBuffer& buffer, int ordinal) {
     }
     const std::optional<LinkEntry> entry = entryOfOrdinal(list, ordinal);
     if (!entry) return {};
-    if (entry->kind == LinkKind::Program) return {LinkTarget::Program, 0, entry->command};
+    if (entry->kind == LinkKind::Program) return {LinkTarget::Program, NO_RECORD, entry->command};
+    // A path entry cannot hold a number past the signed 32 bits.
     if (entry->target.value > static_cast<std::uint32_t>(INT32_MAX)) return {};
-    return {LinkTarget::Record, static_cast<std::int32_t>(entry->target.value), {}};
+    return {LinkTarget::Record, entry->target, {}};
 }
 
-std::int32_t currentRecordNumber(EditorContext& context) {
-    return static_cast<std::int32_t>(context.record().number.value);
+RecordNumber currentRecordNumber(EditorContext& context) {
+    return context.record().number;
 }
 
 // Everything the launcher needs to run the command and the resumed editor needs to come back
@@ -70,8 +71,7 @@ FollowResult handOverProgramLink(EditorContext& context, const std::string& comm
         return FollowResult::Nothing;
     }
     HandoffBlock& block = context.block();
-    NavigationPath(block, PathId::Current)
-        .setTop({currentRecordNumber(context), static_cast<std::int16_t>(-k)});
+    NavigationPath(block, PathId::Current).setTopStep(link_step(currentRecordNumber(context), -k));
     block.setScreenMode(static_cast<std::int16_t>(context.view().screenMode));
     write_picked_link(block, context.pickedLink());
     block.setProgramCommand(command);
@@ -131,8 +131,7 @@ FollowResult follow_link(EditorContext& context, int ordinal, bool& dirty) {
         return handOverProgramLink(context, target.command, k, dirty);
 
     save_if_dirty(context, dirty);
-    path.push({currentRecordNumber(context), static_cast<std::int16_t>(ordinal)},
-              {target.record, 0});
+    path.push(link_step(currentRecordNumber(context), ordinal), link_step(target.record));
     EditorTools(context).enterRecord();
     return FollowResult::Moved;
 }
@@ -147,12 +146,12 @@ bool go_back(EditorContext& context, bool& dirty) {
 }
 
 bool go_to_picked(EditorContext& context, bool& dirty) {
-    const PathEntry picked = picked_link_entry(context.pickedLink());
+    const PathStep picked = picked_link_step(context.pickedLink());
     NavigationPath path(context.block(), PathId::Current);
-    if (picked.record == 0 || path.full()) return false;
+    if (picked.record == NO_RECORD || path.full()) return false;
     const int offset = body_offset(context.buffer());
     save_if_dirty(context, dirty);
-    path.push({-currentRecordNumber(context), static_cast<std::int16_t>(offset)}, picked);
+    path.push(picked_step(currentRecordNumber(context), offset), picked);
     EditorTools(context).enterRecord();
     return true;
 }

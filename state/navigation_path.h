@@ -10,8 +10,42 @@
 #include <cstdint>
 
 #include "state/handoff_block.h"
+#include "store/store_types.h"
 
 namespace qn {
+
+// One level of a path as the code above the hand-off block reads and writes it: the record, and
+// how the next level was reached. The entry in the block keeps its layout (the number negated
+// for a GO TO PICKED step); path_step and path_entry convert between the two.
+struct PathStep {
+    RecordNumber record;    // NO_RECORD for an empty entry
+    bool byPicked = false;  // left by GO TO PICKED: `value` is a body offset, not an ordinal
+    // The ordinal of the link through which the next level was reached (0: none), or with
+    // byPicked 1 + the body characters before the cursor.
+    std::int16_t value = 0;
+    friend bool operator==(const PathStep&, const PathStep&) = default;
+};
+
+// A step reached, or left through the link with the ordinal.
+constexpr PathStep link_step(RecordNumber record, int ordinal = 0) {
+    return {record, false, static_cast<std::int16_t>(ordinal)};
+}
+// A step left by GO TO PICKED with the cursor at the body offset.
+constexpr PathStep picked_step(RecordNumber record, int offset) {
+    return {record, true, static_cast<std::int16_t>(offset)};
+}
+
+// The one entry value without a positive counterpart names no record.
+constexpr PathStep path_step(PathEntry e) {
+    if (e.record >= 0)
+        return link_step(RecordNumber(static_cast<std::uint32_t>(e.record)), e.ordinal);
+    if (e.record == INT32_MIN) return picked_step(NO_RECORD, e.ordinal);
+    return picked_step(RecordNumber(static_cast<std::uint32_t>(-e.record)), e.ordinal);
+}
+constexpr PathEntry path_entry(PathStep s) {
+    const std::uint32_t n = s.byPicked ? 0u - s.record.value : s.record.value;
+    return {static_cast<std::int32_t>(n), s.value};
+}
 
 inline constexpr int MAX_PATH_LEVEL = 60;
 inline constexpr PathEntry EMPTY_PATH_ENTRY{0, 0};
@@ -46,6 +80,10 @@ class NavigationPath {
     }
     PathEntry top() const { return entry(level()); }
     void setTop(PathEntry e) { setEntry(level(), e); }
+    PathStep step(int level) const { return path_step(entry(level)); }
+    void setStep(int level, PathStep s) { setEntry(level, path_entry(s)); }
+    PathStep topStep() const { return step(level()); }
+    void setTopStep(PathStep s) { setTop(path_entry(s)); }
     // Clears the entry after `level`, where there is one.
     void clearAbove(int level) {
         if (level < MAX_PATH_LEVEL) setEntry(level + 1, EMPTY_PATH_ENTRY);
@@ -61,6 +99,9 @@ class NavigationPath {
         setEntry(next, arriving);
         clearAbove(next);
         return true;
+    }
+    bool push(PathStep leaving, PathStep arriving) {
+        return push(path_entry(leaving), path_entry(arriving));
     }
     // One level up, the entry left cleared. False at level 0.
     bool pop() {
@@ -104,13 +145,6 @@ inline void copy_current_to_other(HandoffBlock& block) {
     other.setLevel(level);
     current.clearAbove(level);
     other.clearAbove(level);
-}
-
-// The record an entry names: a GO TO PICKED step stores its number negated. The one value
-// without a positive counterpart names no record.
-inline std::int32_t entry_record(PathEntry e) {
-    if (e.record == INT32_MIN) return 0;
-    return e.record < 0 ? -e.record : e.record;
 }
 
 }  // namespace qn

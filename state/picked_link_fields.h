@@ -4,12 +4,13 @@
 #pragma once
 
 #include "state/handoff_block.h"
+#include "state/navigation_path.h"
 #include "state/picked_link.h"
 
 namespace qn {
 
-inline PathEntry picked_link_entry(const PickedLink& picked) {
-    return {static_cast<std::int32_t>(picked.holder.value), picked.ordinal};
+inline PathStep picked_link_step(const PickedLink& picked) {
+    return link_step(picked.holder, picked.ordinal);
 }
 
 inline void write_picked_link(HandoffBlock& block, const PickedLink& picked) {

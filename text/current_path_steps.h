@@ -11,10 +11,7 @@ class CurrentPathSteps final : public PathSteps {
   public:
     explicit CurrentPathSteps(HandoffBlock& block) : path_(block, PathId::Current) {}
     int level() const override { return path_.level(); }
-    PathStep step(int level) const override {
-        const PathEntry e = path_.entry(level);
-        return {e.record, e.ordinal};
-    }
+    PathStep step(int level) const override { return path_.step(level); }
     // At level 0 the path falls back to the root.
     void dropLastStep() override {
         const int level = path_.level();

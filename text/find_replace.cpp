@@ -222,9 +222,8 @@ void Search::searchBranch() {
             visited.push_back(0);
             continue;
         }
-        path.setStep(baseLevel + below - 1,
-                     {static_cast<std::int32_t>(parent.value), static_cast<std::int16_t>(ordinal)});
-        path.setStep(baseLevel + below, {static_cast<std::int32_t>(item.number.value), 0});
+        path.setStep(baseLevel + below - 1, link_step(parent, ordinal));
+        path.setStep(baseLevel + below, link_step(item.number));
         path.setLevel(baseLevel + below);
         chain.push_back(item.number);
         visited.push_back(0);

@@ -43,12 +43,11 @@ void clearArea(Console& console, int firstRow, int lastRow, int background) {
 void paintRecordGlimpse(Console& console, RecordStore& store, RecordBuffer& scratch, PathStep step,
                         int firstRow, int background, int foreground) {
     clearArea(console, firstRow, firstRow + 2, background);
-    const std::uint32_t number = static_cast<std::uint32_t>(std::abs(std::int64_t{step.record}));
-    if (number == 0 || store.load_record(OPEN_SLOT, RecordNumber(number), scratch) != 0) return;
+    if (step.record == NO_RECORD || store.load_record(OPEN_SLOT, step.record, scratch) != 0) return;
     const std::string_view body = splitRecordText(scratch.textView()).body;
     console.paint(lineAround(body, 0), firstRow, 3, background, foreground, RowBase::Screen);
     std::size_t linkAt = body.size();
-    if (step.record < 0)
+    if (step.byPicked)
         linkAt = static_cast<std::size_t>(std::max(step.value - 1, 0));
     else if (const auto offset = glyphOffset(body, step.value))
         linkAt = *offset;
@@ -96,25 +95,26 @@ bool RecordScreen::enterRecord(PathSteps& path, CursorState& cursor, Placement h
     Console& console = view_.console();
     ViewState& state = view_.state();
     bool readable = true;
-    std::uint32_t number = 0;
+    RecordNumber number;
     PathStep step;
     for (;;) {
         if (state.halfScreen()) drawPathGlimpse(path);
         state.pathLength = path.level();
         drawPathLengthField(console, state);
         step = path.step(path.level());
-        if (step.record < 0 && how == Placement::ByLink) {
+        if (step.byPicked && how == Placement::ByLink) {
             how = Placement::ByBodyOffset;
             n = step.value;
         }
-        number = static_cast<std::uint32_t>(std::abs(std::int64_t{step.record}));
-        if (number != 0 && store_.load_record(OPEN_SLOT, RecordNumber(number), record_) == 0) break;
+        number = step.record;
+        if (number != NO_RECORD && store_.load_record(OPEN_SLOT, number, record_) == 0) break;
         const int level = path.level();
+        const PathStep before = level > 0 ? path.step(level - 1) : PathStep{};
         const bool byCrossReference =
-            level > 0 && path.step(level - 1).record > 0 && path.step(level - 1).value < 0;
+            !before.byPicked && before.record != NO_RECORD && before.value < 0;
         showMessage(console, byCrossReference ? XREF_GONE_MESSAGE : CHILD_GONE_MESSAGE,
                     MESSAGE_ENTER);
-        if (level == 0 && number == ROOT_RECORD.value) {
+        if (level == 0 && number == ROOT_RECORD) {
             // Not even the root: show an empty body rather than ask again forever.
             record_.number = NO_RECORD;
             record_.setText(std::string(1, static_cast<char>(BODY_MARK)));
@@ -127,12 +127,12 @@ bool RecordScreen::enterRecord(PathSteps& path, CursorState& cursor, Placement h
     }
     EditBuffer& buffer = view_.buffer();
     loadForEditing(buffer, record_);
-    state.level = readable ? std::max(store_.record_level(RecordNumber(number)) - 1, 0) : 0;
+    state.level = readable ? std::max(store_.record_level(number) - 1, 0) : 0;
     drawLevelField(console, state);
 
     cursor.lineNumber = 1;
-    // A step stored with its number negated holds a body offset, not a link ordinal.
-    const int ordinal = step.record < 0 ? 0 : step.value;
+    // A step left by GO TO PICKED holds a body offset, not a link ordinal.
+    const int ordinal = step.byPicked ? 0 : step.value;
     if (state.returnPosition.pending()) {
         placeAtReturnPosition(cursor);
     } else if (how == Placement::ByLine) {

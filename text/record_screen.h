@@ -7,19 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "state/navigation_path.h"
 #include "store/record_store.h"
 #include "store/store_types.h"
 #include "text/cursor_state.h"
 #include "text/record_view.h"
 
 namespace qn {
-
-// One step of a navigation path: a record number and a link ordinal, or, with the number stored
-// negated, a body offset (1 + the body characters before the cursor).
-struct PathStep {
-    std::int32_t record = 0;
-    std::int16_t value = 0;
-};
 
 // The command loop's current navigation path, as enterRecord needs it.
 class PathSteps {

@@ -15,9 +15,7 @@ class SearchPathSteps final : public BranchPath {
     int level() const override { return steps_.level(); }
     PathStep step(int level) const override { return steps_.step(level); }
     void dropLastStep() override { steps_.dropLastStep(); }
-    void setStep(int level, PathStep step) override {
-        path_.setEntry(level, {step.record, step.value});
-    }
+    void setStep(int level, PathStep step) override { path_.setStep(level, step); }
     void setLevel(int level) override {
         path_.setLevel(level);
         path_.clearAbove(level);

@@ -104,8 +104,7 @@ void cutBackOtherPath(CommandContext& ctx) {
     NavigationPath other = ctx.otherPath();
     const int top = other.level();
     for (int level = 0; level < top; ++level) {
-        if (entry_record(other.entry(level)) != static_cast<std::int32_t>(currentNumber(ctx).value))
-            continue;
+        if (other.step(level).record != currentNumber(ctx)) continue;
         other.setLevel(level);
         other.clearAbove(level);
         ctx.block.setOtherOffset(ctx.block.currentOffset());
@@ -206,8 +205,7 @@ CommandOutcome make_link(CommandContext& ctx, LinkKind kind) {
         }
     } else if (kind == LinkKind::CrossReference) {
         // A new cross-reference leads to where the other path ends.
-        entry.target =
-            RecordNumber(static_cast<std::uint32_t>(entry_record(ctx.otherPath().top())));
+        entry.target = ctx.otherPath().topStep().record;
     }
     insert_link_entry(ctx.buffer, ordinal, entry);
     renumberLinks(ctx, LinkChange{currentNumber(ctx), ordinal, false});
@@ -228,7 +226,9 @@ CommandOutcome restore_record(CommandContext& ctx) {
     outcome.redraw = Redraw::StatusLines;
     if (showMessage(ctx.console, RESTORE_QUESTION, MESSAGE_YES_NO) != 'Y') return outcome;
     NavigationPath current = ctx.currentPath();
-    current.setTop({current.top().record, 0});
+    PathStep top = current.topStep();
+    top.value = 0;
+    current.setTopStep(top);
     ctx.dirty = false;
     ctx.enterRecord();
     outcome.recordSaved = true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "state/navigation_path.h"
 #include "store/store_types.h"
 #include "text/edit_buffer.h"
 #include "text/record_text.h"
@@ -66,19 +67,19 @@ struct LinkChange {
     int renumber(RecordNumber record, int ordinal) const;
 };
 
-// Renumbers the steps of a navigation path (anything with level(), entry(l) and setEntry(l, e),
-// whose entries hold a record number and an ordinal): every step at the holder, at any level,
-// keeps naming the link it named. A step whose number is negated holds a body offset and stays.
+// Renumbers the steps of a navigation path (anything with level(), step(l) and setStep(l, s)):
+// every step at the holder, at any level, keeps naming the link it named. A step left by GO TO
+// PICKED holds a body offset and stays.
 // A step that named a link taken out keeps ordinal 0.
 template <typename Path>
 void renumber_path(Path& path, const LinkChange& change) {
     for (int level = 0; level <= path.level(); ++level) {
-        auto e = path.entry(level);
-        if (e.record <= 0 || static_cast<std::uint32_t>(e.record) != change.holder.value) continue;
-        const int ordinal = change.renumber(change.holder, e.ordinal);
-        if (ordinal == e.ordinal) continue;
-        e.ordinal = static_cast<decltype(e.ordinal)>(ordinal);
-        path.setEntry(level, e);
+        PathStep s = path.step(level);
+        if (s.byPicked || s.record != change.holder) continue;
+        const int ordinal = change.renumber(change.holder, s.value);
+        if (ordinal == s.value) continue;
+        s.value = static_cast<std::int16_t>(ordinal);
+        path.setStep(level, s);
     }
 }
 

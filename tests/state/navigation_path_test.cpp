@@ -71,5 +71,32 @@ TEST(NavigationPathOperations, PushAndPopStepOneLevelAndStopAtTheEnds) {
     EXPECT_EQ(path.level(), MAX_PATH_LEVEL);
 }
 
+// A step reads the entry's sign as how the next level was reached, and writes it back the same.
+TEST(NavigationPathOperations, StepsReadTheNegatedNumberAsGoToPickedAndWriteTheSameBytes) {
+    struct Case {
+        PathEntry entry;
+        PathStep step;
+        bool sameBytes;
+    };
+    const Case cases[] = {
+        {{0, 0}, link_step(NO_RECORD), true},
+        {{7, 3}, link_step(RecordNumber(7), 3), true},
+        {{9, -2}, link_step(RecordNumber(9), -2), true},  // through a cross-reference
+        {{-7, 41}, picked_step(RecordNumber(7), 41), true},
+        {{INT32_MAX, 1}, link_step(RecordNumber(INT32_MAX), 1), true},
+        {{-INT32_MAX, 1}, picked_step(RecordNumber(INT32_MAX), 1), true},
+        {{INT32_MIN, 5}, picked_step(NO_RECORD, 5), false},  // a damaged entry names no record
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(path_step(c.entry), c.step) << c.entry.record;
+        EXPECT_EQ(path_entry(c.step) == c.entry, c.sameBytes) << c.entry.record;
+    }
+    HandoffBlock block;
+    NavigationPath path(block, PathId::Current);
+    ASSERT_TRUE(path.push(picked_step(RecordNumber(4), 12), link_step(RecordNumber(8))));
+    EXPECT_EQ(path.entry(0), (PathEntry{-4, 12}));
+    EXPECT_EQ(path.topStep(), link_step(RecordNumber(8)));
+}
+
 }  // namespace
 }  // namespace qn

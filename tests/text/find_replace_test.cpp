@@ -17,26 +17,29 @@ using namespace std::string_literals;
 
 class TestBranchPath : public BranchPath {
   public:
-    explicit TestBranchPath(std::vector<PathStep> steps) : steps_(std::move(steps)) {}
+    // The entries as the hand-off block holds them.
+    explicit TestBranchPath(std::vector<PathEntry> steps) : steps_(std::move(steps)) {}
     int level() const override { return static_cast<int>(steps_.size()) - 1; }
-    PathStep step(int level) const override { return steps_.at(static_cast<std::size_t>(level)); }
+    PathStep step(int level) const override {
+        return path_step(steps_.at(static_cast<std::size_t>(level)));
+    }
     void dropLastStep() override {
         if (steps_.size() > 1) steps_.pop_back();
     }
     void setStep(int level, PathStep step) override {
         if (static_cast<int>(steps_.size()) <= level) steps_.resize(level + 1);
-        steps_[static_cast<std::size_t>(level)] = step;
+        steps_[static_cast<std::size_t>(level)] = path_entry(step);
     }
     void setLevel(int level) override { steps_.resize(static_cast<std::size_t>(level) + 1); }
     // Each step as (record, link ordinal).
     std::vector<std::pair<int, int>> steps() const {
         std::vector<std::pair<int, int>> out;
-        for (const PathStep& s : steps_) out.emplace_back(s.record, s.value);
+        for (const PathEntry& e : steps_) out.emplace_back(e.record, e.ordinal);
         return out;
     }
 
   private:
-    std::vector<PathStep> steps_;
+    std::vector<PathEntry> steps_;
 };
 
 using Steps = std::vector<std::pair<int, int>>;
@@ -82,7 +85,7 @@ TEST(WordPatternTest, CaseAndLineEndsDecideAMatch) {
 
 class FindReplaceTest : public ScreenFixture {
   protected:
-    void enter(std::vector<PathStep> steps) {
+    void enter(std::vector<PathEntry> steps) {
         path = TestBranchPath(std::move(steps));
         ASSERT_TRUE(screen.enterRecord(path, cursor));
     }

@@ -171,15 +171,12 @@ TEST(LinkEditTest, OrdinalsOfTheHolderFollowAnInsertOrARemoval) {
     }
 }
 
-struct Step {
-    std::int32_t record = 0;
-    std::int16_t ordinal = 0;
-};
+// The entries as the hand-off block holds them.
 struct FakePath {
-    std::vector<Step> steps;
+    std::vector<PathEntry> steps;
     int level() const { return static_cast<int>(steps.size()) - 1; }
-    Step entry(int l) const { return steps[l]; }
-    void setEntry(int l, Step s) { steps[l] = s; }
+    PathStep step(int l) const { return path_step(steps[l]); }
+    void setStep(int l, PathStep s) { steps[l] = path_entry(s); }
 };
 struct FakePick {
     RecordNumber holder;

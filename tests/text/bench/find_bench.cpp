@@ -82,7 +82,7 @@ struct Editor : test::RecordOnScreen {
 class RootPath final : public BranchPath {
   public:
     int level() const override { return level_; }
-    PathStep step(int) const override { return {1, 0}; }
+    PathStep step(int) const override { return link_step(ROOT_RECORD); }
     void dropLastStep() override {}
     void setStep(int, PathStep) override {}
     void setLevel(int level) override { level_ = level; }

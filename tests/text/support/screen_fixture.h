@@ -23,9 +23,12 @@ namespace qn::test {
 // A navigation path as the command loop keeps one.
 class TestPath : public PathSteps {
   public:
-    explicit TestPath(std::vector<PathStep> steps) : steps_(std::move(steps)) {}
+    // The entries as the hand-off block holds them.
+    explicit TestPath(std::vector<PathEntry> steps) : steps_(std::move(steps)) {}
     int level() const override { return static_cast<int>(steps_.size()) - 1; }
-    PathStep step(int level) const override { return steps_.at(static_cast<std::size_t>(level)); }
+    PathStep step(int level) const override {
+        return path_step(steps_.at(static_cast<std::size_t>(level)));
+    }
     void dropLastStep() override {
         if (steps_.size() > 1)
             steps_.pop_back();
@@ -34,7 +37,7 @@ class TestPath : public PathSteps {
     }
 
   private:
-    std::vector<PathStep> steps_;
+    std::vector<PathEntry> steps_;
 };
 
 class ScreenFixture : public ::testing::Test {
