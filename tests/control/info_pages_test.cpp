@@ -6,6 +6,7 @@
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/scripted_backend.h"
+#include "tests/output/support/capturing_print_device.h"
 
 namespace qn {
 namespace {
@@ -158,18 +159,6 @@ TEST(InfoPageTexts, Cp437ConversionOfGlyphsAndBoxes) {
     EXPECT_EQ(utf8_to_cp437("\xE2\x96"), std::nullopt) << "cut UTF-8";
 }
 
-struct CapturePrinter : PrintDevice {
-    DeviceResult open() override { return DeviceResult::Done; }
-    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
-        printed.append(bytes);
-        sent = bytes.size();
-        return DeviceResult::Done;
-    }
-    DeviceResult close() override { return DeviceResult::Done; }
-    void abort() override {}
-    std::string printed;
-};
-
 // The viewer is run until it waits for a key the script does not have: the last frame is then
 // what the user sees at that moment.
 struct InfoViewer : ::testing::Test {
@@ -186,7 +175,7 @@ struct InfoViewer : ::testing::Test {
 
     ScriptedBackend backend;
     Console console{backend};
-    CapturePrinter device;
+    test::CapturingPrintDevice device;
     Printer printer{console, device};
 };
 

@@ -290,7 +290,7 @@ TEST_F(ProgramLinkTest, FollowedAtLevelThreeItComesBackThereOnTheLinkAfterTheCom
     ScriptedBackend keys2;
     RecordingBackend backend2{keys2};
     Console console2{backend2};
-    NullPrintDevice device2;
+    test::CapturingPrintDevice device2;
     Printer printer2{console2, device2};
     EditorContext resumed(console2, block, printer2, files);
     resumed.setColourMode(block.status());

@@ -12,6 +12,7 @@
 #include "screen/scripted_backend.h"
 #include "store/record_store.h"
 #include "support/document_fixture.h"
+#include "tests/output/support/capturing_print_device.h"
 
 namespace qn {
 namespace {
@@ -27,27 +28,6 @@ std::string header(const std::string& label) {
 }
 
 // Takes every job whole; the first `failingOpens` opens fail.
-struct CapturingDevice : PrintDevice {
-    DeviceResult open() override {
-        if (failingOpens > 0) {
-            --failingOpens;
-            return DeviceResult::Failed;
-        }
-        ++opens;
-        return DeviceResult::Done;
-    }
-    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
-        printed += bytes;
-        sent = bytes.size();
-        return DeviceResult::Done;
-    }
-    DeviceResult close() override { return DeviceResult::Done; }
-    void abort() override {}
-    int failingOpens = 0;
-    int opens = 0;
-    std::string printed;
-};
-
 // Print commands run on a document in memory.
 struct PrintTest : test::DocumentFixture {
     // Answers the print root and levels prompts and the cover question, then prints.
@@ -62,7 +42,7 @@ struct PrintTest : test::DocumentFixture {
         EXPECT_EQ(keys.keysLeft(), 0u);
     }
 
-    CapturingDevice device;
+    test::CapturingPrintDevice device;
     Printer printer{console, device};
     PrintCharacters characters;
     int saves = 0;
@@ -174,7 +154,7 @@ TEST_F(PrintTest, PagesEndAfter60LinesAndHeadersStartNewPagesFrom56) {
 }
 
 TEST_F(PrintTest, LongLabelsBreakAfterTheDashThatReaches75) {
-    CapturingDevice sink;
+    test::CapturingPrintDevice sink;
     Printer p(console, sink);
     PrintoutWriter out(p, characters, nullptr);
     std::vector<int> label(16, 1000);

@@ -12,22 +12,10 @@
 #include "screen/console.h"
 #include "screen/scripted_backend.h"
 #include "state/handoff_block.h"
+#include "tests/output/support/capturing_print_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace qn {
-
-class AcceptingPrintDevice : public PrintDevice {
-  public:
-    DeviceResult open() override { return DeviceResult::Done; }
-    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
-        printed += bytes;
-        sent = bytes.size();
-        return DeviceResult::Done;
-    }
-    DeviceResult close() override { return DeviceResult::Done; }
-    void abort() override {}
-    std::string printed;
-};
 
 // The scripted keys as a user types them: each arrives while the program waits for it, so none
 // counts as typed ahead (the command loop discards those when it starts).
@@ -50,7 +38,7 @@ struct EditorConsole {
     TypedKeys typed{keys};
     Console console{typed};
     HandoffBlock block;
-    AcceptingPrintDevice device;
+    test::CapturingPrintDevice device;
     Printer printer{console, device};
 
     // The text of screen row `row` as last presented, columns first..last.

@@ -23,6 +23,7 @@
 #include "screen/scripted_backend.h"
 #include "state/handoff_block.h"
 #include "store/store_types.h"
+#include "tests/output/support/capturing_print_device.h"
 
 namespace qn::test {
 
@@ -65,17 +66,6 @@ class RecordingBackend final : public ConsoleBackend {
     std::vector<Frame> frames_;
 };
 
-class NullPrintDevice final : public PrintDevice {
-  public:
-    DeviceResult open() override { return DeviceResult::Done; }
-    DeviceResult write(std::string_view bytes, std::size_t& sent) override {
-        sent = bytes.size();
-        return DeviceResult::Done;
-    }
-    DeviceResult close() override { return DeviceResult::Done; }
-    void abort() override {}
-};
-
 class LoopFixture : public ::testing::Test {
   protected:
     static constexpr const char* DOCUMENT = "doc";
@@ -112,7 +102,7 @@ class LoopFixture : public ::testing::Test {
     RecordingBackend backend{keys};
     Console console{backend};
     HandoffBlock block;
-    NullPrintDevice device;
+    CapturingPrintDevice device;
     Printer printer{console, device};
     MemoryFileSystem files;
     FaultFileSystem faults{files};  // what the editor goes through: no fault until one is armed
