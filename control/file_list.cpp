@@ -63,7 +63,7 @@ class ListScreen {
         for (const std::string& name : names) shown_.push_back(file_name_for_screen(name));
     }
 
-    int background() const { return con_.pick(1, 0); }
+    int background() const { return con_.pick(role::FULL_SCREEN_BACKGROUND); }
     int page() const { return page_; }
     int pageCount() const { return std::max(1, (count_ + LIST_PAGE_NAMES - 1) / LIST_PAGE_NAMES); }
 
@@ -71,13 +71,13 @@ class ListScreen {
     void drawAll(const std::string& listDirectory, int readError) {
         con_.setWindow(1, 1, SCREEN_ROWS, SCREEN_COLUMNS);
         con_.setBackground(background());
-        con_.setTextColour(con_.pick(15, 7));
+        con_.setTextColour(con_.pick(role::file_list::TEXT));
         con_.clearScreen();
         drawTitle("QUILLNEST");
         drawHelpLine();
         paint("PATH = ", 3, 2, con_.pick(role::TITLE_TEXT));
         paint(listDirectory.empty() ? std::string("Default") : file_name_for_screen(listDirectory),
-              3, 9, con_.pick(15, 7));
+              3, 9, con_.pick(role::file_list::TEXT));
         const std::string blank(BAND_WIDTH, ' ');
         for (int row = BAND_FIRST_ROW; row <= SCREEN_ROWS; ++row) band(blank, row, 1);
         band(TITLE_LINE, BAND_FIRST_ROW, 7);
@@ -85,14 +85,14 @@ class ListScreen {
         // the names) or part of the way (below the names that were read).
         if (readError != 0 && count_ == 0) {
             paint(capitals_cut(std::string(CANNOT_READ) + std::strerror(readError), 70), 9, 9,
-                  con_.pick(15, 15));
-            paint(CANNOT_READ_KEYS, 10, 9, con_.pick(15, 15));
+                  con_.pick(role::file_list::NOTICE_TEXT));
+            paint(CANNOT_READ_KEYS, 10, 9, con_.pick(role::file_list::NOTICE_TEXT));
         } else if (readError != 0) {
             band(capitals_cut(std::string(NOT_ALL_READ) + std::strerror(readError), 72),
                  SCREEN_ROWS, 7);
         }
         if (count_ == 0) {
-            if (readError == 0) paint(NO_FILES, 9, 9, con_.pick(15, 15));
+            if (readError == 0) paint(NO_FILES, 9, 9, con_.pick(role::file_list::NOTICE_TEXT));
             return;
         }
         drawPage(0);
@@ -103,7 +103,7 @@ class ListScreen {
         page_ = page;
         const std::string blank(SCREEN_COLUMNS, ' ');
         for (int row = LIST_FIRST_ROW; row < LIST_FIRST_ROW + LIST_ROWS; ++row)
-            paint(blank, row, 1, con_.pick(15, 7));
+            paint(blank, row, 1, con_.pick(role::file_list::TEXT));
         const int first = page * LIST_PAGE_NAMES;
         for (int i = first; i < std::min(count_, first + LIST_PAGE_NAMES); ++i) drawName(i, false);
         if (pageCount() > 1) {
@@ -118,7 +118,7 @@ class ListScreen {
     // Rows 1 and 2 again, after the menu or a message covered them.
     void redrawTop(std::string_view title) {
         const std::string blank(SCREEN_COLUMNS, ' ');
-        for (int row = 1; row <= 2; ++row) paint(blank, row, 1, con_.pick(15, 7));
+        for (int row = 1; row <= 2; ++row) paint(blank, row, 1, con_.pick(role::file_list::TEXT));
         drawTitle(title);
         drawHelpLine();
     }
@@ -132,10 +132,11 @@ class ListScreen {
         const int width = std::min(NAME_WIDTH, LAST_NAME_COLUMN - column + 1);
         const std::string name = fitted(whole, width);
         if (!highlighted) {
-            paint(name, row, column, con_.pick(15, 7));
+            paint(name, row, column, con_.pick(role::file_list::TEXT));
             return;
         }
-        con_.paint(name, row, column, con_.pick(7, 7), con_.pick(0, 0), RowBase::Screen);
+        con_.paint(name, row, column, con_.pick(role::file_list::HIGHLIGHT_BACKGROUND),
+                   con_.pick(role::file_list::HIGHLIGHT_TEXT), RowBase::Screen);
         // Names cut alike would look the same: the highlighted one is also shown whole below the
         // grid, so that the user knows which document Enter or DELETE takes.
         const int fullWidth = BAND_WIDTH - FULL_NAME_COLUMN + 1;
@@ -156,12 +157,13 @@ class ListScreen {
         con_.paint(text, row, column, background(), foreground, RowBase::Screen);
     }
     void band(std::string_view text, int row, int column) {
-        con_.paint(text, row, column, con_.pick(3, 7), con_.pick(0, 0), RowBase::Screen);
+        con_.paint(text, row, column, con_.pick(role::file_list::BAND_BACKGROUND),
+                   con_.pick(role::file_list::BAND_TEXT), RowBase::Screen);
     }
     void drawTitle(std::string_view title) { paint(title, 1, 31, con_.pick(role::TITLE_TEXT)); }
     void drawHelpLine() {
         std::string_view line = mode_ == LIST_TO_IMPORT ? HELP_LINE_IMPORT : HELP_LINE_MENU;
-        paint(line, 2, 3, con_.pick(15, 7));
+        paint(line, 2, 3, con_.pick(role::file_list::TEXT));
         // Key names stand out as they do on the message line.
         for (std::size_t open = line.find('['); open != line.npos; open = line.find('[', open)) {
             std::size_t close = line.find(']', open);

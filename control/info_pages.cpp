@@ -23,10 +23,10 @@ constexpr char LEFT_TRIANGLE = '\x11';
 
 // Grey on blue in colour, grey on black otherwise; titles and the footer stand out.
 int textForeground(const Console& c) {
-    return c.pick(7, 7);
+    return c.pick(role::info::TEXT);
 }
 int textBackground(const Console& c) {
-    return c.pickBackground(1, 0);
+    return c.pickBackground(role::FULL_SCREEN_BACKGROUND);
 }
 
 void clearAll(Console& console) {
@@ -51,7 +51,8 @@ void drawText(Console& console, PageText text, int firstRow) {
 
 void drawFooter(Console& console, int pageNumber) {
     console.paint(info_page_footer(pageNumber), FOOTER_ROW, FOOTER_COLUMN,
-                  console.pickBackground(7, 7), console.pick(0, 0), RowBase::Screen);
+                  console.pickBackground(role::info::FOOTER_BACKGROUND),
+                  console.pick(role::info::FOOTER_TEXT), RowBase::Screen);
 }
 
 void drawPage(Console& console, PageText page, int pageNumber) {
@@ -125,7 +126,7 @@ void show_welcome_page(Console& console) {
     clearAll(console);
     drawText(console, welcome_text(), 1);
     console.paint(PRESS_ENTER, PRESS_ENTER_ROW, PRESS_ENTER_COLUMN, textBackground(console),
-                  console.pick(15, 15), RowBase::Screen);
+                  console.pick(role::info::PRESS_ENTER_TEXT), RowBase::Screen);
     console.readKey();  // any key; an extended key arrives whole
     console.paint(std::string(SCREEN_COLUMNS, ' '), PRESS_ENTER_ROW, 1, textBackground(console),
                   textForeground(console), RowBase::Screen);

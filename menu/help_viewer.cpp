@@ -93,8 +93,8 @@ void HelpViewer::fillRows(int first, int last, std::uint8_t attr) {
 }
 
 void HelpViewer::drawTitleRows() {
-    const int fg = con_.pick(0, 0);
-    const int bg = con_.pickBackground(2, 7);
+    const int fg = con_.pick(role::help::TITLE_TEXT);
+    const int bg = con_.pickBackground(role::help::TITLE_BACKGROUND);
     fillRows(1, 2, cellAttribute(fg, bg));
     if (section_ >= 1 && section_ <= static_cast<int>(SECTION_TITLES.size())) {
         const SectionTitle& t = SECTION_TITLES[static_cast<std::size_t>(section_ - 1)];
@@ -105,8 +105,8 @@ void HelpViewer::drawTitleRows() {
 }
 
 void HelpViewer::drawPage() {
-    const int fg = con_.pick(0, 7);
-    const int bg = con_.pickBackground(3, 0);
+    const int fg = con_.pick(role::help::PAGE_TEXT);
+    const int bg = con_.pickBackground(role::help::PAGE_BACKGROUND);
     fillRows(HELP_FIRST_PAGE_ROW, HELP_LAST_PAGE_ROW, cellAttribute(fg, bg));
     for (int r = HELP_FIRST_PAGE_ROW; r <= HELP_LAST_PAGE_ROW; ++r) {
         const std::string_view text = page_.line(static_cast<std::size_t>(r - HELP_FIRST_PAGE_ROW));
@@ -119,7 +119,9 @@ void HelpViewer::drawPage() {
 void HelpViewer::run() {
     showBanner(con_, LOADING_BANNER);
     entries_ = scan_help_section(file_, section_);
-    fillRows(1, SCREEN_ROWS, cellAttribute(con_.pick(0, 7), con_.pickBackground(3, 0)));
+    fillRows(1, SCREEN_ROWS,
+             cellAttribute(con_.pick(role::help::PAGE_TEXT),
+                           con_.pickBackground(role::help::PAGE_BACKGROUND)));
     drawTitleRows();
     loadEntry(0);
     for (;;) {

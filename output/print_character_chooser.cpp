@@ -34,7 +34,7 @@ std::uint8_t& characterOf(PrintCharacters& characters, std::size_t slot) {
 
 void drawCharacter(Console& console, std::size_t slot, std::uint8_t c) {
     console.paint(std::string(1, static_cast<char>(c)), 2, SLOTS[slot].characterColumn, 7,
-                  console.pick(4, 0), RowBase::Screen);
+                  console.pick(role::print_chooser::CHARACTER_TEXT), RowBase::Screen);
 }
 
 void drawChooser(Console& console, PrintCharacters& characters) {
@@ -44,7 +44,8 @@ void drawChooser(Console& console, PrintCharacters& characters) {
     console.paint(CHOOSER_ROW, 2, CHOOSER_ROW_COLUMN, 7, 0, RowBase::Screen);
     for (std::size_t slot = 0; slot < SLOTS.size(); ++slot) {
         console.paint(std::string(1, static_cast<char>(SLOTS[slot].glyph)), 2,
-                      SLOTS[slot].glyphColumn, 7, console.pick(1, 0), RowBase::Screen);
+                      SLOTS[slot].glyphColumn, 7, console.pick(role::print_chooser::GLYPH_TEXT),
+                      RowBase::Screen);
         drawCharacter(console, slot, characterOf(characters, slot));
     }
 }

@@ -42,7 +42,7 @@ int Console::pickBackground(int colourValue, int monochromeValue) const {
 }
 
 int Console::textWindowBackground() const {
-    return pickBackground(1, 0);
+    return pickBackground(role::TEXT_WINDOW_BACKGROUND);
 }
 
 void Console::setWindowGeometry(int offset, int rows) {

@@ -5,7 +5,7 @@ namespace qn {
 void redrawEditorScreen(Console& console, const DrawLabels& drawLabels) {
     const bool halfScreen = console.windowOffset() == HALF_WINDOW_OFFSET;
     console.editWindow();
-    console.setBackground(console.pick(3, 0));
+    console.setBackground(console.pick(role::FRAME_BACKGROUND));
     console.clearScreen();
 
     console.setWindow(1, 1, 2, SCREEN_COLUMNS);
@@ -18,7 +18,7 @@ void redrawEditorScreen(Console& console, const DrawLabels& drawLabels) {
     if (console.displayMode() != MODE_COLOUR) console.drawBorder(halfScreen);
 
     console.setTextColour(15);
-    console.setBackground(console.pickBackground(1, 0));
+    console.setBackground(console.pickBackground(role::TEXT_WINDOW_BACKGROUND));
     console.clearWindowRows(1, console.windowRows());
 }
 

@@ -41,8 +41,8 @@ std::string_view levelPromptText(LevelForm form) {
 int ask_level_count(Console& console, LevelForm form) {
     showMessage(console, levelPromptText(form), MESSAGE_SHOW);
     const int column = inputColumn(form);
-    const int foreground = console.pick(15, 15);
-    const int background = console.pickBackground(5, 0);
+    const int foreground = console.pick(role::INPUT_TEXT);
+    const int background = console.pickBackground(role::MESSAGE_BACKGROUND);
     std::string digits;
     int result = -1;
     console.showCursor(true);

@@ -48,7 +48,7 @@ bool waits(int kind) {
 // Key names in square brackets stand out; a bracket left open runs to the end of the line.
 void highlightKeyNames(Console& console, const std::string& line, int row) {
     const int foreground = console.pick(role::KEY_NAME_TEXT);
-    const int background = console.pickBackground(4, 7);
+    const int background = console.pickBackground(role::KEY_NAME_BACKGROUND);
     for (std::size_t open = line.find('['); open != std::string::npos;
          open = line.find('[', open + 1)) {
         const std::size_t close = line.find(']', open);
@@ -98,7 +98,7 @@ int showMessage(Console& console, std::string_view text, int kind) {
     if (kind == MESSAGE_BANNER) {
         const std::string block(1, static_cast<char>(END_BLOCK));
         const int foreground = console.pick(role::KEY_NAME_TEXT);
-        const int background = console.pickBackground(10, 15);  // 8 or more: blinking
+        const int background = console.pickBackground(role::BANNER_BLOCK_BACKGROUND);
         console.paint(block, row, FIRST_COLUMN, background, foreground, RowBase::Screen);
         console.paint(block, row, FIRST_COLUMN + MESSAGE_WIDTH - 1, background, foreground,
                       RowBase::Screen);
@@ -124,7 +124,8 @@ void showPrompt(Console& console, std::string_view text) {
 
 void showError(Console& console, std::string_view text) {
     console.paint(padded(keepKeyNames(capitals(text))), 2, FIRST_COLUMN,
-                  console.pickBackground(4, 0), console.pick(15, 15), RowBase::Screen);
+                  console.pickBackground(role::ERROR_BACKGROUND), console.pick(role::ERROR_TEXT),
+                  RowBase::Screen);
     // A whole key, so that an extended key leaves no scan code behind for the next reader.
     console.readKey();
 }

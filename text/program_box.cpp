@@ -18,10 +18,11 @@ void EditingEngine::programBox(CursorState& cursor) {
         return;
     }
     const char glyph = static_cast<char>(PROGRAM_GLYPH);
-    console_.paint(std::string_view(&glyph, 1), cursor.row, cursor.column + 2, console_.pick(5, 7),
-                   console_.pick(4, 0), RowBase::Window);
-    console_.paint(std::string(78, ' '), 2, 2, console_.pick(5, 0), console_.pick(15, 15),
-                   RowBase::Screen);
+    console_.paint(std::string_view(&glyph, 1), cursor.row, cursor.column + 2,
+                   console_.pick(role::program_box::GLYPH_BACKGROUND),
+                   console_.pick(role::program_box::GLYPH_TEXT), RowBase::Window);
+    console_.paint(std::string(78, ' '), 2, 2, console_.pick(role::MESSAGE_BACKGROUND),
+                   console_.pick(role::INPUT_TEXT), RowBase::Screen);
     std::string command = programCommandAt(buffer_);
     // A command that would not fit the buffer leaves the entry as it was.
     if (editCommand_(command) == 13) replaceProgramCommand(buffer_, command);

@@ -59,7 +59,7 @@ void paintRecordGlimpse(Console& console, RecordStore& store, RecordBuffer& scra
 
 void drawPathGlimpse(Console& console, RecordStore& store, int pathLevel, PathStep grandparent,
                      PathStep parent) {
-    const int cyan = console.pick(3, 0);
+    const int cyan = console.pick(role::FRAME_BACKGROUND);
     if (pathLevel <= 0) {
         clearArea(console, GLIMPSE_FIRST_ROW, GLIMPSE_LAST_ROW, cyan);
         if (console.displayMode() != MODE_COLOUR)
@@ -72,9 +72,11 @@ void drawPathGlimpse(Console& console, RecordStore& store, int pathLevel, PathSt
         clearArea(console, GLIMPSE_FIRST_ROW, PARENT_FIRST_ROW - 1, cyan);
     else
         paintRecordGlimpse(console, store, *scratch, grandparent, GLIMPSE_FIRST_ROW,
-                           console.pick(2, 0), console.pick(15, 15));
-    paintRecordGlimpse(console, store, *scratch, parent, PARENT_FIRST_ROW, console.pick(4, 7),
-                       console.pick(15, 0));
+                           console.pick(role::glimpse::GRANDPARENT_BACKGROUND),
+                           console.pick(role::glimpse::GRANDPARENT_TEXT));
+    paintRecordGlimpse(console, store, *scratch, parent, PARENT_FIRST_ROW,
+                       console.pick(role::glimpse::PARENT_BACKGROUND),
+                       console.pick(role::glimpse::PARENT_TEXT));
 }
 
 RecordScreen::RecordScreen(RecordView& view, RecordStore& store, RecordBuffer& record)

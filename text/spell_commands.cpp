@@ -151,8 +151,8 @@ int choose_suggestion(Console& console, const std::string& word,
                       const std::vector<std::string>& suggestions) {
     const int count = static_cast<int>(suggestions.size());
     const int width = BOX_RIGHT - BOX_LEFT + 1;
-    const int fg = console.pick(15, 0);
-    const int bg = console.pickBackground(3, 7);
+    const int fg = console.pick(role::spell::BOX_TEXT);
+    const int bg = console.pickBackground(role::spell::BOX_BACKGROUND);
     for (int chosen = 0;;) {
         console.paint(std::string(width, ' '), BOX_TOP, BOX_LEFT, bg, fg, RowBase::Window);
         console.paint(" Suggestions for " + word.substr(0, 12) + ":", BOX_TOP, BOX_LEFT, bg, fg,

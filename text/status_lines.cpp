@@ -41,7 +41,7 @@ void drawStatusLine1(Console& console, const ViewState& state) {
     const int fg = console.pick(role::STATUS_TEXT);
     paintOnBar(console, "File: ", 1, 2, fg);
     show_document_name(console, state);
-    paintOnBar(console, "QUILLNEST", 1, 29, console.pick(1, 0));
+    paintOnBar(console, "QUILLNEST", 1, 29, console.pick(role::status::PROGRAM_NAME_TEXT));
     paintOnBar(console, "Level:", 1, 51, fg);
     drawLevelField(console, state);
     paintOnBar(console, "Path Length:", 1, 64, fg);
@@ -64,12 +64,13 @@ void show_document_name(Console& console, const ViewState& state) {
     std::string shown = file_name_for_screen(name).substr(0, 9);
     for (char& c : shown)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const int fg = console.pick(15, 15);
-    const int bg = console.pick(7, 0);
+    const int fg = console.pick(role::status::DOCUMENT_NAME_TEXT);
+    const int bg = console.pick(role::status::DOCUMENT_NAME_BACKGROUND);
     console.paint(std::string(9, ' '), 1, 8, bg, fg, RowBase::Screen);
     console.paint(shown, 1, 8, bg, fg, RowBase::Screen);
     if (state.readOnly)
-        console.paint(READ_ONLY_MARK, 1, READ_ONLY_COLUMN, console.pick(4, 0), fg, RowBase::Screen);
+        console.paint(READ_ONLY_MARK, 1, READ_ONLY_COLUMN,
+                      console.pick(role::status::READ_ONLY_BACKGROUND), fg, RowBase::Screen);
     else
         paintOnBar(console, std::string(READ_ONLY_MARK.size(), ' '), 1, READ_ONLY_COLUMN, fg);
 }
@@ -79,7 +80,7 @@ void drawStatusLine2(Console& console, const ViewState& state, const CursorState
         blankBar(console, 2);
         return;
     }
-    paintOnBar(console, std::string(79, ' '), 2, 1, console.pick(15, 0));
+    paintOnBar(console, std::string(79, ' '), 2, 1, console.pick(role::status::BAR_FILL_TEXT));
     showPosition(console, state, cursor);
     paintOnBar(console, std::string(12, ' '), 2, 16, console.pick(role::STATUS_TEXT));
     drawPathIndicator(console, state);
@@ -106,19 +107,23 @@ void drawModeIndicator(Console& console, const ViewState& state, int mode) {
 
 void drawPathIndicator(Console& console, const ViewState& state) {
     if (!state.statusLineShown) return;
-    paintOnBar(console, state.pathBShown ? "PATH B" : "      ", 2, 33, console.pick(10, 0));
+    paintOnBar(console, state.pathBShown ? "PATH B" : "      ", 2, 33,
+               console.pick(role::status::PATH_B_TEXT));
 }
 
 bool drawSizeIndicator(Console& console, const ViewState& state, const CursorState& cursor,
                        int textLength) {
     const SizeState size = sizeStateOf(textLength);
     if (state.statusLineShown) {
-        const bool colour = console.displayMode() == MODE_COLOUR;
-        const int fg = console.pick(15, 15);
+        const int fg = console.pick(role::status::SIZE_TEXT);
         if (size == SizeState::OverCapacity)
-            console.paint("WARNING: SIZE LIMIT", 2, 61, colour ? 4 : 8, fg, RowBase::Screen);
+            console.paint("WARNING: SIZE LIMIT", 2, 61,
+                          console.pickBackground(role::status::SIZE_LIMIT_BACKGROUND), fg,
+                          RowBase::Screen);
         else if (size == SizeState::NearLimit)
-            console.paint("NEAR SIZE LIMIT    ", 2, 61, colour ? 5 : 0, fg, RowBase::Screen);
+            console.paint("NEAR SIZE LIMIT    ", 2, 61,
+                          console.pickBackground(role::status::NEAR_SIZE_LIMIT_BACKGROUND), fg,
+                          RowBase::Screen);
         else if (size == SizeState::ClearIndicator)
             drawStatusLine2(console, state, cursor);
     }
@@ -133,7 +138,7 @@ int gaugeCells(int textLength) {
 void drawGauge(Console& console, int textLength) {
     const bool colour = console.displayMode() == MODE_COLOUR;
     const int filled = gaugeCells(textLength);
-    const int fg = console.pick(15, 0);
+    const int fg = console.pick(role::gauge::TEXT);
     const char fill = static_cast<char>(colour ? 0xB0 : 0xB3);
     const char empty = static_cast<char>(colour ? ' ' : 0xB0);
     const int lastRow = GAUGE_TOP + GAUGE_CELLS - 1;  // row 25
@@ -141,11 +146,11 @@ void drawGauge(Console& console, int textLength) {
         const int row = lastRow - i;
         if (i < filled) {
             const char ch = i == filled - 1 ? static_cast<char>(0xDF) : fill;
-            console.paint(std::string_view(&ch, 1), row, GAUGE_COLUMN, console.pick(5, 7), fg,
-                          RowBase::Screen);
+            console.paint(std::string_view(&ch, 1), row, GAUGE_COLUMN,
+                          console.pick(role::gauge::FILLED_BACKGROUND), fg, RowBase::Screen);
         } else {
-            console.paint(std::string_view(&empty, 1), row, GAUGE_COLUMN, console.pick(3, 7), fg,
-                          RowBase::Screen);
+            console.paint(std::string_view(&empty, 1), row, GAUGE_COLUMN,
+                          console.pick(role::gauge::EMPTY_BACKGROUND), fg, RowBase::Screen);
         }
     }
 }
