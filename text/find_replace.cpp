@@ -132,6 +132,7 @@ int Search::searchRecord() {
         if (settings_.replace && growth > 0 &&
             buffer_.textLength() + growth > RECORD_TEXT_CAPACITY) {
             buffer_.seek(Mark::SearchRestart);
+            if (changed && !asking()) showMatch(false);  // as below: not over the old text
             if (settings_.wholeBranch)
                 return result(ask(FULL_BRANCH_QUESTION, MESSAGE_YES_NO) != 'Y');
             ask(FULL_RECORD_MESSAGE, MESSAGE_ENTER);
@@ -140,7 +141,12 @@ int Search::searchRecord() {
         const int at = pattern_.find(buffer_, from);
         if (at < 0) {
             buffer_.seek(Mark::SearchRestart);
-            if (!settings_.wholeBranch) ask(NO_MATCH_MESSAGE, MESSAGE_ENTER);
+            if (!settings_.wholeBranch) {
+                // Replacing without asking paints nothing on the way: the message must not
+                // stand over the text as it was.
+                if (changed && !asking()) showMatch(false);
+                ask(NO_MATCH_MESSAGE, MESSAGE_ENTER);
+            }
             return result(false);
         }
         moveBy(buffer_, at);

@@ -168,6 +168,19 @@ TEST_F(FindReplaceTest, ReplacingCatByCatsEverywhereReplacesEachOnceAndStoresThe
     expectSound();
 }
 
+TEST_F(FindReplaceTest, TheEndMessageOfAReplaceWithoutAskingStandsOverTheChangedText) {
+    // A word longer than a line, broken as the editor breaks it, and removed piece by piece.
+    setText(1, "", "xxxx"s + SOFT + "xxxx" + SOFT + std::string(74, 'x'));
+    enter({{1, 0}});
+    // No Enter for the end message: the script runs out while it waits.
+    EXPECT_THROW(run(true, "ncnxxxx\r\r"), ScriptExhausted);
+    EXPECT_NE(message().find("COULDN'T FIND A MATCH"), std::string::npos);
+    // The cursor's line, the last of the text, at the top and nothing of the old text below it.
+    const CellGrid& seen = backend.lastGrid();
+    EXPECT_EQ(seen.rowText(3, 3, 10), "xx      ");
+    EXPECT_EQ(seen.rowText(4, 3, 10), "        ");
+}
+
 TEST_F(FindReplaceTest, AskedReplacementsFollowTheAnswers) {
     setText(1, "", "ab ab ab ab");
     enter({{1, 0}});
