@@ -105,71 +105,29 @@ std::optional<KeyEvent> codepoint_key(char32_t c, int mods) {
     return typed_unicode(c);
 }
 
-std::optional<KeyEvent> tilde_key(int n, int mods) {
+// The keys of CSI n ~, by n. F13-F20 are what the Linux console and rxvt send for Shift+F3 to
+// Shift+F10, so they come shifted.
+namespace {
+struct TildeKey {
+    int n;
     PcKey key;
-    switch (n) {
-        case 1:
-        case 7:
-            key = PcKey::Home;
-            break;
-        case 2:
-            key = PcKey::Ins;
-            break;
-        case 3:
-            key = PcKey::Del;
-            break;
-        case 4:
-        case 8:
-            key = PcKey::End;
-            break;
-        case 5:
-            key = PcKey::PgUp;
-            break;
-        case 6:
-            key = PcKey::PgDn;
-            break;
-        case 11:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 11);
-            break;
-        case 17:
-        case 18:
-        case 19:
-        case 20:
-        case 21:
-            key = static_cast<PcKey>(static_cast<int>(PcKey::F6) + n - 17);
-            break;
-        case 23:
-            key = PcKey::F11;
-            break;
-        case 24:
-            key = PcKey::F12;
-            break;
-        // F13-F20: what the Linux console and rxvt send for Shift+F3 to Shift+F10.
-        case 25:
-        case 26:
-            key = static_cast<PcKey>(static_cast<int>(PcKey::F3) + n - 25);
-            mods |= MOD_SHIFT;
-            break;
-        case 28:
-        case 29:
-            key = static_cast<PcKey>(static_cast<int>(PcKey::F5) + n - 28);
-            mods |= MOD_SHIFT;
-            break;
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-            key = static_cast<PcKey>(static_cast<int>(PcKey::F7) + n - 31);
-            mods |= MOD_SHIFT;
-            break;
-        default:
-            return std::nullopt;
-    }
-    return pc_special_key(key, mods);
+    bool shifted = false;
+};
+constexpr TildeKey TILDE_KEYS[] = {
+    {1, PcKey::Home},      {2, PcKey::Ins},       {3, PcKey::Del},       {4, PcKey::End},
+    {5, PcKey::PgUp},      {6, PcKey::PgDn},      {7, PcKey::Home},      {8, PcKey::End},
+    {11, PcKey::F1},       {12, PcKey::F2},       {13, PcKey::F3},       {14, PcKey::F4},
+    {15, PcKey::F5},       {17, PcKey::F6},       {18, PcKey::F7},       {19, PcKey::F8},
+    {20, PcKey::F9},       {21, PcKey::F10},      {23, PcKey::F11},      {24, PcKey::F12},
+    {25, PcKey::F3, true}, {26, PcKey::F4, true}, {28, PcKey::F5, true}, {29, PcKey::F6, true},
+    {31, PcKey::F7, true}, {32, PcKey::F8, true}, {33, PcKey::F9, true}, {34, PcKey::F10, true},
+};
+}  // namespace
+
+std::optional<KeyEvent> tilde_key(int n, int mods) {
+    for (const TildeKey& t : TILDE_KEYS)
+        if (t.n == n) return pc_special_key(t.key, t.shifted ? mods | MOD_SHIFT : mods);
+    return std::nullopt;
 }
 
 std::optional<PcKey> cursor_final(char f) {
