@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "store/store_types.h"
@@ -40,8 +40,11 @@ class TreeMapCopy {
 
     std::vector<MapItem> items_;
     bool valid_ = false;
-    // Built at the first question after a change that moved or renumbered items.
-    mutable std::unordered_map<std::uint32_t, int> positions_;
+    // Built at the first question after a change that moved or renumbered items: by number
+    // when the numbers are dense enough (the usual case, a few bytes a record), else a list of
+    // (number, position) sorted by number.
+    mutable std::vector<std::int32_t> byNumber_;
+    mutable std::vector<std::pair<std::uint32_t, std::int32_t>> sorted_;
     mutable int end_ = 0;
     mutable bool indexed_ = false;
 };
