@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "pty_session.h"
 #include "store/record_store.h"
+#include "tests/support/temp_dir.h"
 #include "text/record_text.h"
 
 namespace qn::e2e {
@@ -103,9 +104,8 @@ bool on_path(const char* program) {
 }
 
 int run() {
-    std::string pattern = (fs::temp_directory_path() / "qn-bytes-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path dir = pattern;
+    const test::TempDir folder;  // removed on every way out
+    const fs::path& dir = folder.path();
     {
         PosixFileSystem files;
         RecordStore store(files);
@@ -139,7 +139,6 @@ int run() {
         print(name, walk(s, 24));
         s.send("\x1b:q!\r");
     }
-    fs::remove_all(dir);
     return 0;
 }
 
