@@ -34,6 +34,17 @@ struct Session : bench::CountingStore {
         : CountingStore(grown.name, workName) {}
 };
 
+// A copy's end, outside the timing: whether the branch came whole, the copy's file calls, and
+// its store closed.
+void end_copy(benchmark::State& state, std::unique_ptr<Session>& s, int copied,
+              std::uint64_t& calls) {
+    state.PauseTiming();
+    if (copied != 4001) state.counters["not_whole"] = 1;
+    calls += s->files.calls();
+    s.reset();
+    state.ResumeTiming();
+}
+
 // Copies branch 1 into a new last child of branch 2's first child, as COPY LINK does.
 void copy_branch(benchmark::State& state, const Bench& b) {
     std::uint64_t calls = 0;
@@ -56,11 +67,7 @@ void copy_branch(benchmark::State& state, const Bench& b) {
                 return s->store.new_child_record(OPEN_SLOT, *buffer);
             });
         benchmark::DoNotOptimize(made);
-        state.PauseTiming();
-        if (made.copied != 4001) state.counters["not_whole"] = 1;
-        calls += s->files.calls();
-        s.reset();
-        state.ResumeTiming();
+        end_copy(state, s, made.copied, calls);
     }
     bench::report_file_calls(state, calls);
 }
@@ -89,11 +96,7 @@ void export_branch(benchmark::State& state, const Bench& b) {
         auto made = duplicate_branch(
             s->store, r, [](int) { return true; }, ROOT_RECORD);
         benchmark::DoNotOptimize(made);
-        state.PauseTiming();
-        if (made.copied != 4001) state.counters["not_whole"] = 1;
-        calls += s->files.calls();
-        s.reset();
-        state.ResumeTiming();
+        end_copy(state, s, made.copied, calls);
     }
     bench::report_file_calls(state, calls);
 }
