@@ -34,14 +34,14 @@ std::optional<Outline> read_outline(RecordStore& store, SlotId slot, RecordNumbe
     const std::vector<PrintEntry> entries = plan_printout(items, levels, root, false);
     Outline outline;
     const int rootDepth = items.front().depth;
-    std::unordered_map<std::uint32_t, int> depthOf;
-    for (const MapItem& item : items) depthOf[item.number.value] = item.depth - rootDepth;
+    std::unordered_map<RecordNumber, int> depthOf;
+    for (const MapItem& item : items) depthOf[item.number] = item.depth - rootDepth;
     auto buffer = std::make_unique<RecordBuffer>();
     for (const PrintEntry& entry : entries) {
         if (store.load_record(slot, entry.number, *buffer) != 0) continue;
         OutlineRecord record;
         record.number = entry.number;
-        record.depth = depthOf[entry.number.value];
+        record.depth = depthOf[entry.number];
         record.label = entry.label;
         const RecordTextParts parts = splitRecordText(buffer->textView());
         record.links = parseLinkList(parts.linkList);

@@ -35,7 +35,7 @@ struct Built {
     std::vector<ImportItem> items;  // Text, Hard, Child (anchor = node index), Xref, Number,
                                     // Program, resolved
     std::vector<int> children;      // in the order of their glyphs
-    std::uint32_t number = 0;
+    RecordNumber number;
 };
 
 // Text into the code page: a character it lacks becomes "?" (the glyph bytes and control
@@ -284,7 +284,7 @@ class Builder {
 
     void number(int index) {
         Built& b = nodes_[static_cast<std::size_t>(index)];
-        b.number = ++highest_;
+        b.number = RecordNumber(++highest_);
         for (int child : b.children) number(child);
     }
 
@@ -328,7 +328,7 @@ class Builder {
     }
 
     RecordNumber target(const ImportItem& item) const {
-        return RecordNumber(nodes_[static_cast<std::size_t>(std::stoi(item.text))].number);
+        return nodes_[static_cast<std::size_t>(std::stoi(item.text))].number;
     }
 
     void note(std::string text) {

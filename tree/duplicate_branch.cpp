@@ -44,17 +44,16 @@ NumberMap::NumberMap(const BranchTable& table, int count, RecordNumber target,
                      RecordNumber firstCopy) {
     pairs_.reserve(count);
     for (int k = 0; k < count; ++k) {
-        const std::uint32_t copy = k == 0 ? target.value : firstCopy.value + (k - 1);
-        pairs_.emplace_back(table[k].source.value, copy);
+        const RecordNumber copy = k == 0 ? target : RecordNumber(firstCopy.value + (k - 1));
+        pairs_.emplace_back(table[k].source, copy);
     }
     std::sort(pairs_.begin(), pairs_.end());
 }
 
 RecordNumber NumberMap::find(RecordNumber source) const {
-    auto at = std::lower_bound(pairs_.begin(), pairs_.end(),
-                               std::pair<std::uint32_t, std::uint32_t>{source.value, 0});
-    if (at == pairs_.end() || at->first != source.value) return NO_RECORD;
-    return RecordNumber(at->second);
+    auto at = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair{source, NO_RECORD});
+    if (at == pairs_.end() || at->first != source) return NO_RECORD;
+    return at->second;
 }
 
 std::string renumber_text(std::string_view text, const NumberMap& map, bool lastLevel,

@@ -52,7 +52,7 @@ class NumberMap {
     RecordNumber find(RecordNumber source) const;
 
   private:
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;
+    std::vector<std::pair<RecordNumber, RecordNumber>> pairs_;
 };
 
 // A copied text's link list rewritten in one pass: child and cross-reference entries whose
