@@ -1,9 +1,5 @@
 #include "output/qndoc_exchange.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -51,18 +47,6 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes all of `text` to the descriptor: 0, or the error.
-int write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // The qndoc dump lines of the outline's records, as one JSON array.
 std::string json_of(FileSystem& files, const std::string& name, const Outline& outline) {
     std::set<std::string> numbers;
@@ -98,53 +82,66 @@ std::string exported(const Outline& o, ExportFormat format, FileSystem& files,
     return "";
 }
 
-// `text` to the file `output`, or to standard output when it is empty: 0, or OUTPUT_FAILED
-// with its message.
-int write_output(const std::string& output, const std::string& text) {
-    int fd = STDOUT_FILENO;
-    if (!output.empty()) {
-        // A planted link must not lead the output elsewhere.
-        fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            std::fprintf(stderr, "qndoc: cannot write %s: %s\n", output.c_str(),
-                         std::strerror(errno));
-            return OUTPUT_FAILED;
-        }
-    }
-    int error = write_all(fd, text);
-    if (fd != STDOUT_FILENO && ::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-        std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(error));
+// `text` to the file `output` through the file system, or to standard output when it is
+// empty: 0, or OUTPUT_FAILED with its message.
+int write_output(FileSystem& files, const std::string& output, const std::string& text) {
+    if (output.empty()) {
+        const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                             std::fflush(stdout) == 0;
+        if (written) return 0;
+        std::fprintf(stderr, "qndoc: cannot write the output: %s\n", std::strerror(errno));
         return OUTPUT_FAILED;
     }
-    return 0;
+    // A new file, or an existing one written over; a planted link never leads it elsewhere.
+    int fd = files.open(output, OpenMode::CREATE_EXCLUSIVE);
+    if (fd < 0 && errno == EEXIST) fd = files.open(output, OpenMode::READ_WRITE_NO_LINK);
+    int error = fd < 0 ? errno : 0;
+    FileStatus status;
+    if (error == 0 && files.fstat(fd, status) == 0 && status.type == FileType::REGULAR &&
+        files.ftruncate(fd, 0) != 0)
+        error = errno;
+    std::size_t done = 0;
+    while (error == 0 && done < text.size()) {
+        const ssize_t n =
+            files.pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && files.close(fd) != 0 && error == 0) error = errno;
+    if (error == 0) return 0;
+    std::fprintf(stderr, "qndoc: cannot write %s: %s\n", output.c_str(), std::strerror(error));
+    return OUTPUT_FAILED;
 }
 
 // The whole of `file` into `source`: 0, or FAILED with its message. Only an ordinary file is
-// read: a pipe or a device would never end.
-int read_source(const std::string& file, std::string& source) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int error = fd < 0 ? errno : EINVAL;
-        if (fd >= 0) ::close(fd);
+// read (looked at before it is opened): a pipe or a device would never end.
+int read_source(FileSystem& files, const std::string& file, std::string& source) {
+    FileStatus status;
+    const bool found = files.stat(file, status) == 0;
+    if (!found || status.type != FileType::REGULAR) {
         std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(),
-                     error == EINVAL ? "not an ordinary file" : std::strerror(error));
+                     found ? "not an ordinary file" : std::strerror(errno));
+        return FAILED;
+    }
+    const int fd = files.open(file, OpenMode::READ_ONLY);
+    if (fd < 0) {
+        std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
         return FAILED;
     }
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
+        const ssize_t n = files.pread(fd, buffer, sizeof buffer, static_cast<off_t>(source.size()));
         if (n < 0) {
             std::fprintf(stderr, "qndoc: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-            ::close(fd);
+            files.close(fd);
             return FAILED;
         }
         if (n == 0) break;
         source.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fd);
+    files.close(fd);
     return 0;
 }
 
@@ -207,7 +204,7 @@ int qndoc_export(const std::vector<std::string>& args, const char* usage) {
         std::fprintf(stderr, "qndoc: cannot read %s: %s\n", name.c_str(), e.what());
         return FAILED;
     }
-    return write_output(output, text);
+    return write_output(files, output, text);
 }
 
 int qndoc_import(const std::vector<std::string>& args, const char* usage) {
@@ -236,9 +233,9 @@ int qndoc_import(const std::vector<std::string>& args, const char* usage) {
         const bool opml = file.size() > 5 && file.compare(file.size() - 5, 5, ".opml") == 0;
         format = opml ? ImportFormat::Opml : ImportFormat::Markdown;
     }
-    std::string source;
-    if (const int status = read_source(file, source); status != 0) return status;
     PosixFileSystem files;
+    std::string source;
+    if (const int status = read_source(files, file, source); status != 0) return status;
     const ImportResult result = import_outline(files, *format, source, name, base_of(name));
     if (!result.made) {
         std::fprintf(stderr, "qndoc: %s not made: %s\n", name.c_str(), result.error.c_str());
