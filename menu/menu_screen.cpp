@@ -41,19 +41,20 @@ void SavedArea::restore(CellGrid& grid) const {
 }
 
 MenuColours::MenuColours(const Console& con) {
-    auto attr = [&con](int fgColour, int fgMono, int bgColour, int bgMono) {
-        return cellAttribute(con.pick(fgColour, fgMono), con.pickBackground(bgColour, bgMono));
+    auto attr = [&con](ColourRole foreground, ColourRole background) {
+        return cellAttribute(con.pick(foreground), con.pickBackground(background));
     };
-    headingText = attr(7, 7, 0, 0);
-    headingQuick = attr(15, 0, 0, 7);
-    currentHeading = attr(0, 0, 7, 7);
-    prompt = attr(0, 0, 7, 7);
-    frame = attr(3, 0, 7, 7);
-    boxText = attr(0, 0, 7, 7);
-    itemQuick = attr(4, 7, 7, 0);
-    highlight = attr(14, 7, 0, 0);
-    highlightQuick = attr(15, 0, 0, 7);
-    shadow = attr(7, 7, 0, 0);
+    using namespace role::menu;
+    headingText = attr(HEADING_TEXT, DARK_BACKGROUND);
+    headingQuick = attr(QUICK_ON_DARK_TEXT, QUICK_ON_DARK_BACKGROUND);
+    currentHeading = attr(BOX_TEXT, BOX_BACKGROUND);
+    prompt = attr(BOX_TEXT, BOX_BACKGROUND);
+    frame = attr(FRAME_TEXT, BOX_BACKGROUND);
+    boxText = attr(BOX_TEXT, BOX_BACKGROUND);
+    itemQuick = attr(ITEM_QUICK_TEXT, ITEM_QUICK_BACKGROUND);
+    highlight = attr(HIGHLIGHT_TEXT, DARK_BACKGROUND);
+    highlightQuick = attr(QUICK_ON_DARK_TEXT, QUICK_ON_DARK_BACKGROUND);
+    shadow = attr(SHADOW_TEXT, DARK_BACKGROUND);
 }
 
 MenuScreen::MenuScreen(Console& con, const HeadingTable& table)

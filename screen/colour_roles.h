@@ -112,6 +112,22 @@ inline constexpr ColourRole BAND_TEXT{0, 0};
 inline constexpr ColourRole BAND_BACKGROUND{3, 7};
 }  // namespace file_list
 
+// The menu: its heading row and the shadows on black, its boxes (pull-downs, the prompt row,
+// the help box) on grey; a quick letter stands out in both.
+namespace menu {
+inline constexpr ColourRole DARK_BACKGROUND{0, 0};
+inline constexpr ColourRole HEADING_TEXT{7, 7};
+inline constexpr ColourRole SHADOW_TEXT{7, 7};
+inline constexpr ColourRole HIGHLIGHT_TEXT{14, 7};
+inline constexpr ColourRole QUICK_ON_DARK_TEXT{15, 0};
+inline constexpr ColourRole QUICK_ON_DARK_BACKGROUND{0, 7};
+inline constexpr ColourRole BOX_BACKGROUND{7, 7};
+inline constexpr ColourRole BOX_TEXT{0, 0};
+inline constexpr ColourRole FRAME_TEXT{3, 0};
+inline constexpr ColourRole ITEM_QUICK_TEXT{4, 7};
+inline constexpr ColourRole ITEM_QUICK_BACKGROUND{7, 0};
+}  // namespace menu
+
 // The info pages and the welcome page, on FULL_SCREEN_BACKGROUND.
 namespace info {
 inline constexpr ColourRole TEXT{7, 7};
