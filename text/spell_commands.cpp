@@ -123,7 +123,7 @@ Answer ask_about(CommandContext& ctx, Speller& speller, const std::string& word)
 // installed.
 Speller* speller_or_message(CommandContext& ctx) {
     Speller* speller = ctx.spelling.speller();
-    if (speller == nullptr) showMessage(ctx.console, NO_DICTIONARY_MESSAGE, MESSAGE_ENTER);
+    if (speller == nullptr) showMessage(ctx.console, ctx.spelling.missingMessage(), MESSAGE_ENTER);
     return speller;
 }
 
@@ -190,6 +190,21 @@ Spelling::Spelling(FileSystem& files, EnvironmentReader environment, std::string
       userWordsPath_(std::move(userWordsPath)) {}
 
 Spelling::~Spelling() = default;
+
+std::string named_dictionary_missing(std::string_view name) {
+    // The name is cut so that the message keeps its key name on the line.
+    constexpr std::string_view OPENING = " Dictionary ";
+    const std::size_t room =
+        static_cast<std::size_t>(MESSAGE_WIDTH) - NAMED_DICTIONARY_MISSING.size() - OPENING.size();
+    return std::string(OPENING) + std::string(name.substr(0, room)) +
+           std::string(NAMED_DICTIONARY_MISSING);
+}
+
+std::string Spelling::missingMessage() const {
+    const auto chosen = environment_("QUILLNEST_DICT");
+    if (!chosen || chosen->empty()) return std::string(NO_DICTIONARY_MESSAGE);
+    return named_dictionary_missing(*chosen);
+}
 
 Speller* Spelling::speller() {
     if (!speller_) {

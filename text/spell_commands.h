@@ -18,6 +18,9 @@ namespace qn {
 
 inline constexpr std::string_view NO_DICTIONARY_MESSAGE =
     " No spelling dictionary: install one, such as hunspell-en-us.  Press [Enter]";
+// The dictionary named by QUILLNEST_DICT is not there; the name goes in front of the rest.
+inline constexpr std::string_view NAMED_DICTIONARY_MISSING =
+    " is not installed (QUILLNEST_DICT).  Press [Enter]";
 inline constexpr std::string_view SPELLED_CORRECTLY_MESSAGE = " Spelled correctly.  Press [Enter]";
 inline constexpr std::string_view NO_SUGGESTIONS_MESSAGE = " No suggestions.  Press [Enter]";
 inline constexpr std::string_view NO_WORD_MESSAGE =
@@ -26,6 +29,9 @@ inline constexpr std::string_view WORD_NOT_ADDED_MESSAGE =
     " The word could not be added to COMMON.QNF.  Press [Enter]";
 inline constexpr std::string_view SPELL_CHOICES_WRITABLE = "[I]gnore [A]dd [E]dit [Esc]";
 inline constexpr std::string_view SPELL_CHOICES_READ_ONLY = "[I]gnore [A]dd [Esc]";
+
+// " Dictionary NAME is not installed (QUILLNEST_DICT).  Press [Enter]", the name cut to fit.
+std::string named_dictionary_missing(std::string_view name);
 
 // " Spelling check complete: N words changed.   Press [Enter]"
 std::string spelling_complete_message(int changed);
@@ -39,6 +45,8 @@ class Spelling {
     ~Spelling();
     // The speller, or nullptr when no dictionary can be found or loaded.
     Speller* speller();
+    // What to tell when speller() found none: the dictionary the setting names, when one does.
+    std::string missingMessage() const;
 
   private:
     FileSystem& files_;

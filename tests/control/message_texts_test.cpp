@@ -34,6 +34,7 @@ namespace {
 const std::string IMPORT_DONE_MOST_STAND_INS = import_done_with_stand_ins(15000);
 const std::string PASTE_MOST_DROPPED = pasted_dropped_message(99999);
 const std::string SPELL_COMPLETE_MOST = spelling_complete_message(9999);
+const std::string NAMED_DICTIONARY_LONG = named_dictionary_missing(std::string(60, 'x'));
 
 struct MessageText {
     const char* name;
@@ -73,6 +74,7 @@ const std::vector<MessageText>& message_texts() {
         QN_MESSAGE(IMPORT_OPEN_FAILED_MESSAGE, MESSAGE_ENTER),
         // Spelling.
         QN_MESSAGE(NO_DICTIONARY_MESSAGE, MESSAGE_ENTER),
+        QN_MESSAGE(NAMED_DICTIONARY_LONG, MESSAGE_ENTER),
         QN_MESSAGE(SPELLED_CORRECTLY_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(NO_SUGGESTIONS_MESSAGE, MESSAGE_ENTER),
         QN_MESSAGE(NO_WORD_MESSAGE, MESSAGE_ENTER),

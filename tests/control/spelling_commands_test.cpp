@@ -149,8 +149,9 @@ TEST_F(SpellingCommands, WithoutADictionaryNothingHappensButTheMessage) {
     keys.pushCode(key::F6).pushCode(key::ENTER).pushCode(key::F7).pushCode(key::ENTER);
     push_exit();
     run_loop();
+    // The setting names a dictionary that is not there: the message names it.
     EXPECT_THAT(status_row(frame(1), 2),
-                HasSubstr("NO SPELLING DICTIONARY: INSTALL ONE, SUCH AS HUNSPELL-EN-US."));
+                HasSubstr("DICTIONARY XX_NONE IS NOT INSTALLED (QUILLNEST_DICT)."));
     EXPECT_EQ(body_of(ROOT_RECORD), "I recieve");
 }
 
