@@ -9,6 +9,7 @@
 #include "control/navigation.h"
 #include "screen/level_prompt.h"
 #include "screen/message_line.h"
+#include "store/journal.h"
 #include "tree/duplicate_branch.h"
 #include "tree/duplication_screen.h"
 #include "tree/link_edit.h"
@@ -90,8 +91,7 @@ CommandOutcome export_tree(EditorContext& editor, CommandContext& ctx) {
     }
     if (out.copied == 0) {
         store.close_document(OPEN_SLOT);
-        ctx.files.unlink(made + ".idx");
-        ctx.files.unlink(made + ".dat");
+        delete_document_files(ctx.files, made);
     }
     reopen_edited(ctx, edited, offset);
     return {.recordSaved = true, .redraw = Redraw::Screen};

@@ -11,6 +11,7 @@
 
 #include "output/outline_nodes.h"
 #include "screen/cp437.h"
+#include "store/journal.h"
 #include "store/record_store.h"
 #include "store/record_text.h"
 #include "store/store_error.h"
@@ -378,7 +379,7 @@ ImportResult import_outline(FileSystem& files, ImportFormat format, const std::s
     }
     const auto undo = [&](const std::string& why) {
         store.close_document(TRANSFER_SLOT);
-        for (const char* ext : {".dat", ".idx", ".jnl"}) files.unlink(baseName + ext);
+        delete_document_files(files, baseName);
         result.error = why;
     };
     std::vector<NewRecord> records;
