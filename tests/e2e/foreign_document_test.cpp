@@ -36,9 +36,6 @@ class ForeignDocumentTest : public SampleFolderTest {
         return test::file_bytes(guide() + ".idx") + test::file_bytes(guide() + ".dat");
     }
     std::string problems() { return checker_problems() + layout_problems("guide", true); }
-    static bool cursor_at(PtySession& s, int column) {
-        return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
-    }
 };
 
 TEST_F(ForeignDocumentTest, OpensUnchangedAndTakesAChildASaveAndADeletion) {
@@ -54,21 +51,8 @@ TEST_F(ForeignDocumentTest, OpensUnchangedAndTakesAChildASaveAndADeletion) {
         << s.screenText();
     EXPECT_EQ(files(), written);
 
-    s.send("\x1bm");  // Alt+M at the body's start: a child link and its record
-    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Written")) << s.screenText();
-    ASSERT_TRUE(cursor_at(s, 4));
-    EXPECT_EQ(problems(), "");
-
-    s.send(LEFT);
-    ASSERT_TRUE(cursor_at(s, 3));
-    s.send(SHIFT_RIGHT);
-    ASSERT_TRUE(s.waitFor([&] { return s.rowText(1).find("Level:1") != std::string::npos; }))
-        << s.screenText();
-    s.send("Made here");
-    ASSERT_TRUE(s.waitForTextAt(3, 3, "Made here")) << s.screenText();
-    s.send(SHIFT_LEFT);  // leaving the record saves it
-    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Written")) << s.screenText();
-    ASSERT_TRUE(cursor_at(s, 3));
+    ASSERT_NO_FATAL_FAILURE(
+        make_child_and_write_in(s, "Written", "Made here", [&] { EXPECT_EQ(problems(), ""); }));
     EXPECT_EQ(problems(), "");
     std::string records = dump();
     EXPECT_NE(records.find("Made here"), std::string::npos) << records;

@@ -15,32 +15,14 @@
 namespace qn::e2e {
 namespace {
 
-class TreeEditingTest : public SampleFolderTest {
-  protected:
-    static bool cursor_at(PtySession& s, int column) {
-        return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
-    }
-};
+class TreeEditingTest : public SampleFolderTest {};
 
 TEST_F(TreeEditingTest, MakeFollowDeleteAndCheckLinksOnARealDocument) {
     PtySession s(qnstart());
     ASSERT_NO_FATAL_FAILURE(open_guide(s));
 
-    s.send("\x1bm");  // Alt+M at the body's start
-    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Welcome")) << s.screenText();
-    ASSERT_TRUE(cursor_at(s, 4));
-    EXPECT_EQ(problems(), "");
-
-    s.send(LEFT);
-    ASSERT_TRUE(cursor_at(s, 3));
-    s.send(SHIFT_RIGHT);
-    ASSERT_TRUE(s.waitFor([&] { return s.rowText(1).find("Level:1") != std::string::npos; }))
-        << s.screenText();
-    s.send("Made in a pty");
-    ASSERT_TRUE(s.waitForTextAt(3, 3, "Made in a pty")) << s.screenText();
-    s.send(SHIFT_LEFT);
-    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + "Welcome")) << s.screenText();
-    ASSERT_TRUE(cursor_at(s, 3));
+    ASSERT_NO_FATAL_FAILURE(
+        make_child_and_write_in(s, "Welcome", "Made in a pty", [&] { EXPECT_EQ(problems(), ""); }));
     EXPECT_NE(dump().find("Made in a pty"), std::string::npos);
 
     s.send("\x1bx");  // Alt+X: to where the other path ends, the root

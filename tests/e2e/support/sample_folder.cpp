@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "keys_and_glyphs.h"
+
 namespace qn::e2e {
 
 namespace {
@@ -64,6 +66,28 @@ void open_guide(PtySession& s) {
     ASSERT_TRUE(s.waitForTextAt(5, 5, "guide")) << s.screenText();
     s.send("\r");
     ASSERT_TRUE(s.waitForText("Welcome to Quillnest")) << s.screenText();
+}
+
+bool cursor_at(PtySession& s, int column) {
+    return s.waitFor([&] { return s.cursor().row == 3 && s.cursor().column == column; });
+}
+
+void make_child_and_write_in(PtySession& s, const std::string& firstWord, const std::string& typed,
+                             const std::function<void()>& afterMade) {
+    s.send("\x1bm");  // Alt+M at the body's start: a child link and its record
+    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + firstWord)) << s.screenText();
+    ASSERT_TRUE(cursor_at(s, 4));
+    afterMade();
+    s.send(LEFT);
+    ASSERT_TRUE(cursor_at(s, 3));
+    s.send(SHIFT_RIGHT);
+    ASSERT_TRUE(s.waitFor([&] { return s.rowText(1).find("Level:1") != std::string::npos; }))
+        << s.screenText();
+    s.send(typed);
+    ASSERT_TRUE(s.waitForTextAt(3, 3, typed)) << s.screenText();
+    s.send(SHIFT_LEFT);  // leaving the record saves it
+    ASSERT_TRUE(s.waitForTextAt(3, 3, std::string(CHILD) + firstWord)) << s.screenText();
+    ASSERT_TRUE(cursor_at(s, 3));
 }
 
 void leave(PtySession& s) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "pty_session.h"
@@ -43,6 +44,14 @@ class SampleFolderTest : public ::testing::Test {
 
 // From qnstart's file list with the sample first: Enter, and the sample's root is shown.
 void open_guide(PtySession& s);
+// The cursor on window row 1 (screen row 3) at `column`, waited for.
+bool cursor_at(PtySession& s, int column);
+// On a root whose body starts with `firstWord`: Alt+M at the body's start makes a child link,
+// `afterMade` runs (to look at the files), the link is followed, `typed` is written in the child
+// and Shift+Left comes back to the root with the cursor on the new glyph, which saves the child.
+void make_child_and_write_in(PtySession& s, const std::string& firstWord, const std::string& typed,
+                             const std::function<void()>& afterMade);
+
 // EXIT from the FILE menu and the closing page left with Enter: both programs end with status 0
 // and the terminal is given back as it was.
 void leave(PtySession& s);
